@@ -1,0 +1,45 @@
+# Third-party libraries, as the same target names in both builds:
+#   tindrel::sqlite3, tindrel::pugixml, tindrel::gtest, tindrel::gmock
+# The native build takes Debian's development packages; the Windows build
+# compiles the sources scripts/setup prepared from Debian's source packages.
+
+if(WIN32)
+  set(TINDREL_DEPS "$ENV{HOME}/.cache/tindrel-deps" CACHE PATH
+      "Third-party sources prepared by scripts/setup")
+  if(DEFINED ENV{TINDREL_DEPS})
+    set(TINDREL_DEPS "$ENV{TINDREL_DEPS}" CACHE PATH "" FORCE)
+  endif()
+  foreach(ready sqlite/.ready pugixml/.ready)
+    if(NOT EXISTS "${TINDREL_DEPS}/${ready}")
+      message(FATAL_ERROR "${TINDREL_DEPS}/${ready} is missing: run scripts/setup first")
+    endif()
+  endforeach()
+
+  add_library(tindrel_sqlite3 STATIC "${TINDREL_DEPS}/sqlite/sqlite3.c")
+  target_include_directories(tindrel_sqlite3 SYSTEM PUBLIC "${TINDREL_DEPS}/sqlite")
+  target_compile_definitions(tindrel_sqlite3 PRIVATE
+    SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0
+    SQLITE_DEFAULT_WAL_SYNCHRONOUS=1 SQLITE_WIN32_MALLOC)
+  add_library(tindrel::sqlite3 ALIAS tindrel_sqlite3)
+
+  add_library(tindrel_pugixml STATIC "${TINDREL_DEPS}/pugixml/src/pugixml.cpp")
+  target_include_directories(tindrel_pugixml SYSTEM PUBLIC "${TINDREL_DEPS}/pugixml/src")
+  add_library(tindrel::pugixml ALIAS tindrel_pugixml)
+
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+  add_library(tindrel::gtest ALIAS gtest)
+  add_library(tindrel::gtest_main ALIAS gtest_main)
+  add_library(tindrel::gmock ALIAS gmock)
+else()
+  find_package(SQLite3 REQUIRED)
+  add_library(tindrel::sqlite3 ALIAS SQLite::SQLite3)
+  find_package(pugixml REQUIRED)
+  add_library(tindrel::pugixml ALIAS pugixml::pugixml)
+  find_package(GTest REQUIRED)
+  add_library(tindrel::gtest ALIAS GTest::gtest)
+  add_library(tindrel::gtest_main ALIAS GTest::gtest_main)
+  add_library(tindrel::gmock ALIAS GTest::gmock)
+  find_package(benchmark QUIET)
+endif()

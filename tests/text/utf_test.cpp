@@ -1,0 +1,62 @@
+#include "text/utf.h"
+
+#include <gtest/gtest.h>
+
+namespace tindrel::text {
+namespace {
+
+struct RoundTrip {
+  const char* name;
+  std::string utf8;
+  std::u16string utf16;
+};
+
+class UtfRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(UtfRoundTrip, ConvertsBothWays) {
+  const auto& c = GetParam();
+  EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
+  EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
+  EXPECT_TRUE(IsValidUtf8(c.utf8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UtfRoundTrip,
+    ::testing::Values(RoundTrip{"empty", "", u""}, RoundTrip{"ascii", "notepad.exe", u"notepad.exe"},
+                      RoundTrip{"latin1", "Caf\xC3\xA9", u"Caf\u00E9"},
+                      RoundTrip{"chinese", "\xE8\xAE\xB0\xE4\xBA\x8B\xE6\x9C\xAC", u"\u8BB0\u4E8B\u672C"},
+                      RoundTrip{"astral", "\xF0\x9F\x98\x80", u"\U0001F600"},
+                      RoundTrip{"replacement_char_itself", "\xEF\xBF\xBD", u"\uFFFD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Malformed {
+  const char* name;
+  std::string utf8;
+  std::u16string expected;
+};
+
+class UtfMalformed : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(UtfMalformed, BecomesReplacementWithoutLosingTheRest) {
+  const auto& c = GetParam();
+  EXPECT_FALSE(IsValidUtf8(c.utf8));
+  EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UtfMalformed,
+    ::testing::Values(Malformed{"stray_continuation", "a\x80z", u"a\uFFFDz"},
+                      Malformed{"truncated_at_end", "ab\xE8\xAE", u"ab\uFFFD\uFFFD"},
+                      Malformed{"overlong_slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
+                      Malformed{"encoded_surrogate", "\xED\xA0\x80x", u"\uFFFD\uFFFD\uFFFDx"},
+                      Malformed{"beyond_unicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                      Malformed{"gbk_bytes", "\xBC\xC7", u"\uFFFD\uFFFD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf16ToUtf8, LoneSurrogatesBecomeReplacement) {
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', char16_t(0xD800), u'b'}), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string{char16_t(0xDC00)}), "\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace tindrel::text
