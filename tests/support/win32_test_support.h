@@ -1,0 +1,29 @@
+// Helpers for Windows tests running under Wine.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tindrel::testing {
+
+// A path as the test harness passes it (a Unix path from CMake) in the form
+// Windows calls accept: "/work/x/y.exe" becomes "Z:\work\x\y.exe" under Wine.
+// Windows paths pass through unchanged.
+std::wstring ToWindowsPath(std::string_view path);
+
+// The value of an environment variable, or empty text.
+std::string EnvironmentValue(const char* name);
+
+// Dispatches this thread's messages until `done` returns true or `timeout`
+// passes; returns whether `done` became true.
+bool PumpMessagesUntil(const std::function<bool()>& done,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// Dispatches this thread's messages for a while.
+void PumpMessagesFor(std::chrono::milliseconds duration);
+
+}  // namespace tindrel::testing

@@ -1,0 +1,101 @@
+// Starts the real tindrel.exe under Wine, finds its main window, closes it and
+// expects a clean exit; checks the resources the program carries.
+#include "win32/handles.h"
+#include "win32_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace tindrel::win32 {
+namespace {
+
+std::wstring ProgramPath() {
+  const std::string path = testing::EnvironmentValue("TINDREL_EXE");
+  return testing::ToWindowsPath(path);
+}
+
+struct FindWindowOfProcess {
+  DWORD process_id;
+  HWND found = nullptr;
+};
+
+HWND FindMainWindowOf(DWORD process_id) {
+  FindWindowOfProcess search{process_id};
+  ::EnumWindows(
+      [](HWND window, LPARAM lparam) -> BOOL {
+        auto* s = reinterpret_cast<FindWindowOfProcess*>(lparam);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        wchar_t class_name[64]{};
+        ::GetClassNameW(window, class_name, 64);
+        if (owner == s->process_id && std::wstring(class_name) == L"TFormMain") {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST(ProgramSmokeTest, StartsShowsItsWindowAndEndsWithZeroOnClose) {
+  const std::wstring exe = ProgramPath();
+  ASSERT_FALSE(exe.empty()) << "TINDREL_EXE is not set";
+
+  std::wstring command_line = L"\"" + exe + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(::CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info))
+      << "CreateProcessW failed with " << ::GetLastError();
+  UniqueKernelHandle process(info.hProcess);
+  UniqueKernelHandle thread(info.hThread);
+
+  HWND window = nullptr;
+  ASSERT_TRUE(testing::PumpMessagesUntil([&] { return (window = FindMainWindowOf(info.dwProcessId)) != nullptr; }))
+      << "no TFormMain window appeared";
+
+  ASSERT_TRUE(::PostMessageW(window, WM_CLOSE, 0, 0));
+  ASSERT_EQ(::WaitForSingleObject(process.get(), 15000), WAIT_OBJECT_0) << "the program did not end";
+  DWORD exit_code = 1;
+  ASSERT_TRUE(::GetExitCodeProcess(process.get(), &exit_code));
+  EXPECT_EQ(exit_code, 0u);
+}
+
+TEST(ProgramSmokeTest, CarriesItsIconsBackgroundAndVersion) {
+  const std::wstring exe = ProgramPath();
+  UniqueModule module(::LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  ASSERT_TRUE(module) << "cannot load " << ::GetLastError();
+
+  EXPECT_NE(::FindResourceW(module.get(), L"MAINICON", MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */), nullptr);
+  for (const wchar_t* name : {L"IconDir", L"IconUrl", L"IconEmail", L"IconCommand", L"IconGoogle", L"IconArrow",
+                              L"IconContact", L"IconOutlook", L"Bg"}) {
+    EXPECT_NE(::FindResourceW(module.get(), name, MAKEINTRESOURCEW(10) /* RT_RCDATA */), nullptr) << name;
+  }
+
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeW(exe.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::string block(size, '\0');
+  ASSERT_TRUE(::GetFileVersionInfoW(exe.c_str(), 0, size, block.data()));
+  struct Translation {
+    WORD language;
+    WORD code_page;
+  }* translation = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                               &length));
+  EXPECT_EQ(translation->language, 0x0409);
+  EXPECT_EQ(translation->code_page, 1252);
+  wchar_t* version = nullptr;
+  ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\StringFileInfo\\040904E4\\ProductVersion",
+                               reinterpret_cast<void**>(&version), &length));
+  const std::wstring text(version);
+  EXPECT_EQ(std::count(text.begin(), text.end(), L'.'), 3) << "ProductVersion is not in dotted form";
+}
+
+}  // namespace
+}  // namespace tindrel::win32
