@@ -19,6 +19,12 @@ inline constexpr unsigned kGbkCodePage = 936;
 constexpr bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 constexpr bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
+// Whether a text walk takes lead and trail as one double-byte character: a
+// lead byte before any byte 0x40..0xFE (0x7F too, though no code uses it).
+constexpr bool StartsGbkDoubleByte(unsigned char lead, unsigned char trail) {
+  return IsGbkLeadByte(lead) && trail >= 0x40 && trail <= 0xFE;
+}
+
 // The character of a double-byte code, or 0 when lead and trail form none.
 char16_t GbkToUnicode(unsigned char lead, unsigned char trail);
 

@@ -53,6 +53,25 @@ bool ToGbk(std::string_view field, FileEncoding encoding, std::string& gbk) {
   return false;
 }
 
+// The fields of a line at "|". In GBK "|" (0x7C) is also a trail byte
+// (亅 is 0x81 0x7C), so there only a "|" that starts a character separates.
+int SplitFields(std::string_view line, FileEncoding encoding, std::vector<std::string>& fields) {
+  if (encoding != FileEncoding::kGbk) return SplitParm(line, "|", fields);
+  fields.clear();
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (i + 1 < line.size() &&
+        StartsGbkDoubleByte(static_cast<unsigned char>(line[i]), static_cast<unsigned char>(line[i + 1]))) {
+      ++i;
+    } else if (line[i] == '|') {
+      fields.emplace_back(line.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  fields.emplace_back(line.substr(start));
+  return static_cast<int>(fields.size());
+}
+
 }  // namespace
 
 const PolyPhone& PolyPhone::Empty() {
@@ -78,7 +97,7 @@ bool PolyPhone::LoadPolyPhone(const std::filesystem::path& file, unsigned system
     in.read(buffer, sizeof buffer);
     content.append(buffer, static_cast<std::size_t>(in.gcount()));
   }
-  if (in.bad() || !in.is_open()) {
+  if (in.bad()) {
     // A read error ends the file early: keep the lines read whole.
     const std::size_t lastBreak = content.find_last_of("\r\n");
     content.resize(lastBreak == std::string::npos ? 0 : lastBreak);
@@ -106,7 +125,7 @@ void PolyPhone::LoadPolyPhoneText(std::string_view content, unsigned systemCodeP
     if (end == std::string_view::npos) end = content.size();
     const std::string_view line = Trim(content.substr(start, end - start));
     start = end + 1;
-    if (line.size() < 2 || SplitParm(line, "|", fields) < 2) continue;
+    if (line.size() < 2 || SplitFields(line, encoding, fields) < 2) continue;
     if (!ToGbk(Trim(fields[0]), encoding, word) || !ToGbk(Trim(fields[1]), encoding, readings)) continue;
     // An empty word would match everywhere without consuming anything.
     if (word.empty()) continue;

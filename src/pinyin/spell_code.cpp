@@ -33,7 +33,7 @@ std::string_view NoReading(int iMode) { return (iMode & fFlag2) ? kNoReading : s
 std::string_view SingleByteCode(unsigned char c) { return {&kLowerBytes[c], 1}; }
 
 std::string_view FirstCharacter(std::string_view syllable) {
-  const bool twoBytes = syllable.size() >= 2 && StartsDoubleByte(static_cast<unsigned char>(syllable[0]),
+  const bool twoBytes = syllable.size() >= 2 && StartsGbkDoubleByte(static_cast<unsigned char>(syllable[0]),
                                                                   static_cast<unsigned char>(syllable[1]));
   return syllable.substr(0, twoBytes ? 2 : 1);
 }

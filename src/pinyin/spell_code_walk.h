@@ -4,13 +4,14 @@
 // calls spell_code.h.
 //
 // A position starts a double-byte character when its byte is a lead byte
-// (0x81..0xFE) and the next one a trail byte (0x40..0xFE); any other byte is a
-// single-byte character. Pieces of code go to a sink: Code(piece) for text,
+// (0x81..0xFE) and the next one is 0x40..0xFE; any other byte, 0xFF included,
+// is a single-byte character. Pieces of code go to a sink: Code(piece) for text,
 // Split() after each double-byte character and polyphone syllable.
 #pragma once
 
 #include <string_view>
 
+#include "pinyin/gbk.h"
 #include "pinyin/polyphone.h"
 #include "pinyin/spell_code.h"
 
@@ -25,10 +26,6 @@ std::string_view SingleByteCode(unsigned char c);
 // The first character (one or two bytes) of a GBK syllable.
 std::string_view FirstCharacter(std::string_view syllable);
 
-inline bool StartsDoubleByte(unsigned char lead, unsigned char trail) {
-  return lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE;
-}
-
 // search(rest) returns the number of the polyphone word that rest starts
 // with, or 0.
 template <class Search, class Sink>
@@ -38,7 +35,7 @@ void WalkSpellCode(std::string_view text, int iMode, const PolyPhone& polyphone,
   while (i < text.size()) {
     const auto a = static_cast<unsigned char>(text[i]);
     const auto b = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-    if (!StartsDoubleByte(a, b)) {
+    if (!StartsGbkDoubleByte(a, b)) {
       if (iMode & fFlag3) sink.Code(SingleByteCode(a));
       ++i;
       continue;

@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"file_order_kept_with_duplicates", "乐|le\n乐|yue\n", 936, {{"乐", "le"}, {"乐", "yue"}}},
         FileCase{"cr_only_line_ends", "乐|yue\r重庆|chong qing\r", 936, {{"乐", "yue"}, {"重庆", "chong qing"}}},
         FileCase{"gbk_in_system_code_page", kChongqingGbk + "|chong qing\n", 936, {{"重庆", "chong qing"}}},
+        FileCase{"gbk_trail_byte_bar_is_no_separator", "\x81\x7C\xB0\x7C|jue qian\n", 936,
+                 {{"亅皘", "jue qian"}}},
         FileCase{"utf8_without_bom", "重庆|chong qing\n", 936, {{"重庆", "chong qing"}}},
         FileCase{"utf8_with_bom", "\xEF\xBB\xBF重庆|chong qing\n", 936, {{"重庆", "chong qing"}}},
         FileCase{"utf8_under_another_code_page", "重庆|chong qing\n", kWesternCodePage,

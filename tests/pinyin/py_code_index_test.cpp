@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+
 namespace tindrel::pinyin {
 namespace {
 
@@ -32,18 +35,12 @@ TEST(PyCodeIndex, EveryCellNamesASyllable) {
 }
 
 TEST(CharIndex, NumberFormsByTrailByte) {
-  EXPECT_EQ(CharIndex[0xA1 - 0xA1], "1");
-  EXPECT_EQ(CharIndex[0xAA - 0xA1], "10");
-  EXPECT_EQ(CharIndex[0xAB - 0xA1], "");
-  EXPECT_EQ(CharIndex[0xC4 - 0xA1], "20");
-  EXPECT_EQ(CharIndex[0xC5 - 0xA1], "1");
-  EXPECT_EQ(CharIndex[0xD8 - 0xA1], "20");
-  EXPECT_EQ(CharIndex[0xE2 - 0xA1], "10");
-  EXPECT_EQ(CharIndex[0xE3 - 0xA1], "");
-  EXPECT_EQ(CharIndex[0xEE - 0xA1], "10");
-  EXPECT_EQ(CharIndex[0xF1 - 0xA1], "1");
-  EXPECT_EQ(CharIndex[0xFC - 0xA1], "12");
-  EXPECT_EQ(CharIndex[0xFE - 0xA1], "");
+  // The first and last code of each run of number forms, and the gaps.
+  const std::pair<int, std::string_view> cells[] = {
+      {0xA1, "1"}, {0xAA, "10"}, {0xAB, ""},  {0xB0, ""},   {0xB1, "1"}, {0xC4, "20"}, {0xC5, "1"},
+      {0xD8, "20"}, {0xD9, "1"}, {0xE2, "10"}, {0xE3, ""},  {0xE5, "1"}, {0xEE, "10"}, {0xF0, ""},
+      {0xF1, "1"}, {0xFC, "12"}, {0xFD, ""},  {0xFE, ""}};
+  for (const auto& [trail, value] : cells) EXPECT_EQ(CharIndex[trail - 0xA1], value) << std::hex << trail;
 }
 
 }  // namespace
