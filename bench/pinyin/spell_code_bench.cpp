@@ -92,6 +92,21 @@ const Data& TheData() {
   return data;
 }
 
+// The workload: names, and their average length in UTF-8 bytes and in
+// Chinese characters (GBK double-byte codes).
+void SetNameCounters(benchmark::State& state, const Data& d) {
+  double bytes = 0;
+  double hanzi = 0;
+  for (const std::string& name : d.names) {
+    bytes += static_cast<double>(name.size());
+    for (const char c : Utf8ToGbk(name)) hanzi += static_cast<unsigned char>(c) >= 0x81 ? 0.5 : 0;
+  }
+  const auto count = static_cast<double>(d.names.size());
+  state.counters["names"] = count;
+  state.counters["bytes_per_name"] = bytes / count;
+  state.counters["hanzi_per_name"] = hanzi / count;
+}
+
 void AllNamesTwoCalls(benchmark::State& state) {
   const Data& d = TheData();
   for (auto _ : state) {
@@ -100,7 +115,7 @@ void AllNamesTwoCalls(benchmark::State& state) {
       benchmark::DoNotOptimize(MakeSpellCodeUtf8(name, 0, {}, d.polyphone));
     }
   }
-  state.counters["names"] = static_cast<double>(d.names.size());
+  SetNameCounters(state, d);
 }
 BENCHMARK(AllNamesTwoCalls)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -109,7 +124,7 @@ void AllNamesOneConversion(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& name : d.names) benchmark::DoNotOptimize(MakeSpellCodesUtf8(name, d.polyphone));
   }
-  state.counters["names"] = static_cast<double>(d.names.size());
+  SetNameCounters(state, d);
 }
 BENCHMARK(AllNamesOneConversion)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -41,12 +41,9 @@ bool ToGbk(std::string_view field, FileEncoding encoding, std::string& gbk) {
       return IsAscii(field);
     case FileEncoding::kUtf8:
       gbk.clear();
+      // Malformed UTF-8 decodes to U+FFFD, which GBK lacks too.
       for (std::size_t pos = 0; pos < field.size();) {
-        const std::size_t start = pos;
-        const char32_t cp = text::DecodeUtf8(field, pos);
-        // A malformed sequence (not a real U+FFFD) or a character outside GBK.
-        if (cp == text::kReplacement && field.substr(start, pos - start) != "\xEF\xBF\xBD") return false;
-        if (!AppendGbk(gbk, cp)) return false;
+        if (!AppendGbk(gbk, text::DecodeUtf8(field, pos))) return false;
       }
       return true;
   }
@@ -92,7 +89,7 @@ bool PolyPhone::LoadPolyPhone(const std::filesystem::path& file, unsigned system
   if (!std::filesystem::exists(file, error) || std::filesystem::is_directory(file, error)) return false;
   std::string content;
   std::ifstream in(file, std::ios::binary);
-  char buffer[1 << 16];
+  char buffer[8192];
   while (in) {
     in.read(buffer, sizeof buffer);
     content.append(buffer, static_cast<std::size_t>(in.gcount()));
