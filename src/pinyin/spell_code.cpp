@@ -38,21 +38,29 @@ std::string_view FirstCharacter(std::string_view syllable) {
   return syllable.substr(0, twoBytes ? 2 : 1);
 }
 
-std::string_view DoubleByteCode(unsigned char lead, unsigned char trail, int iMode) {
+namespace {
+
+// The three special rows: number forms, full-width ASCII and Greek. Their
+// codes are used whole, whatever fFlag1 says.
+std::string_view GetEspecialCharCode(unsigned char lead, unsigned char trail, int iMode) {
   switch (lead) {
-    case 0xA2:  // number forms: their value, whatever fFlag1 says
+    case 0xA2:  // number forms: their value as digits
       return trail >= 0xA1 ? CharIndex[trail - 0xA1] : NoReading(iMode);
     case 0xA3:  // full-width ASCII, as it is (0xA3C1 gives "A")
       // Trails below 0xA1 are user-defined codes, not full-width characters.
       if (trail < 0xA1) return NoReading(iMode);
       return (iMode & fFlag3) ? std::string_view(&kBytes[trail - 0x80], 1) : std::string_view();
-    case 0xA6:  // Greek capitals, then small letters
+    default:  // 0xA6, Greek capitals, then small letters
       if (trail >= 0xA1 && trail <= 0xB8) return CharIndex2[trail - 0xA1];
       if (trail >= 0xC1 && trail <= 0xD8) return CharIndex2[trail - 0xC1];
       return NoReading(iMode);
-    default:
-      break;
   }
+}
+
+}  // namespace
+
+std::string_view DoubleByteCode(unsigned char lead, unsigned char trail, int iMode) {
+  if (lead == 0xA2 || lead == 0xA3 || lead == 0xA6) return GetEspecialCharCode(lead, trail, iMode);
   const std::uint16_t k = PyCodeIndex[lead - 0x81][trail - 0x40];
   if (k == 0) return NoReading(iMode);
   const std::string_view syllable = PyMusicCode[k];
