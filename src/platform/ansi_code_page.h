@@ -17,8 +17,8 @@ class IAnsiCodePage {
   // page has no exact form for it (no best-fit substitutes).
   virtual std::optional<std::string> ToAnsi(char32_t ch) const = 0;
 
-  // Code page bytes as UTF-8 text. Bytes the code page does not map become
-  // U+FFFD; nothing is dropped.
+  // Code page bytes as UTF-8 text. A byte sequence the code page cannot
+  // decode becomes a substitute character (U+FFFD); nothing is dropped.
   virtual std::string FromAnsi(std::string_view bytes) const = 0;
 };
 
