@@ -31,6 +31,12 @@ std::string FileBytes(const pugi::char_t* utf8) {
   return bytes;
 }
 
+// Appends the pieces in order (kinder to the optimiser than chains of +).
+template <typename... Pieces>
+void Append(std::string& out, const Pieces&... pieces) {
+  ((out += pieces), ...);
+}
+
 std::string EscapeCdata(std::string_view content) {
   std::string out;
   for (const char c : content) {
@@ -63,7 +69,7 @@ void AppendMarkup(std::string& out, const pugi::xml_node& node) {
       out += FileBytes(node.value());
       return;
     case pugi::node_cdata:
-      out += "<![CDATA[" + FileBytes(node.value()) + "]]>";
+      Append(out, "<![CDATA[", FileBytes(node.value()), "]]>");
       return;
     case pugi::node_element:
       break;
@@ -71,11 +77,11 @@ void AppendMarkup(std::string& out, const pugi::xml_node& node) {
       return;
   }
   const std::string name = FileBytes(node.name());
-  out += '<' + name;
+  Append(out, '<', name);
   for (const pugi::xml_attribute& attribute : node.attributes()) {
     const std::string value = FileBytes(attribute.value());
     const char quote = value.find('"') == std::string::npos ? '"' : '\'';
-    out += ' ' + FileBytes(attribute.name()) + '=' + quote + value + quote;
+    Append(out, ' ', FileBytes(attribute.name()), '=', quote, value, quote);
   }
   if (node.first_child().empty()) {
     out += "/>";
@@ -83,7 +89,7 @@ void AppendMarkup(std::string& out, const pugi::xml_node& node) {
   }
   out += '>';
   for (const pugi::xml_node& child : node.children()) AppendMarkup(out, child);
-  out += "</" + name + '>';
+  Append(out, "</", name, '>');
 }
 
 bool IsPlainElement(const pugi::xml_node& element) {
@@ -146,24 +152,25 @@ std::optional<TConfigDocument> TConfigDocument::Parse(std::string_view bytes) {
 }
 
 std::string TConfigDocument::Serialize() const {
-  std::string out = "<?xml version=\"" + version_ + '"';
-  if (encoding_) out += " encoding=\"" + *encoding_ + '"';
+  std::string out;
+  Append(out, "<?xml version=\"", version_, '"');
+  if (encoding_) Append(out, " encoding=\"", *encoding_, '"');
   out += "?>";
   out += kLineEnd;
-  out += '<' + root_name_ + '>';
+  Append(out, '<', root_name_, '>');
   out += kLineEnd;
   for (const TConfigElement& element : elements_) {
     out += "  ";
     if (!element.markup.empty()) {
       out += element.markup;
     } else if (element.text.empty()) {
-      out += '<' + element.name + "/>";
+      Append(out, '<', element.name, "/>");
     } else {
-      out += '<' + element.name + '>' + element.text + "</" + element.name + '>';
+      Append(out, '<', element.name, '>', element.text, "</", element.name, '>');
     }
     out += kLineEnd;
   }
-  out += "</" + root_name_ + '>';
+  Append(out, "</", root_name_, '>');
   out += kLineEnd;
   return out;
 }

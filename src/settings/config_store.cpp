@@ -15,9 +15,10 @@ namespace {
 constexpr int kMaxBrokenNames = 100;
 
 fs::path BrokenName(const fs::path& file, int attempt) {
+  std::string suffix = ".broken";
+  if (attempt > 1) suffix.append(".").append(std::to_string(attempt));
   fs::path name = file.stem();
-  name += ".broken";
-  if (attempt > 1) name += "." + std::to_string(attempt);
+  name += suffix;
   name += file.extension();
   return file.parent_path() / name;
 }
@@ -34,12 +35,17 @@ void TConfigStore::Load() {
   if (!fs::exists(status)) return;  // a new installation
   read_only_ = (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 
-  std::ifstream in(file_, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) {
-    // It is there but we cannot see what it holds: leave it alone.
-    read_only_ = true;
-    return;
+  std::string bytes;
+  {
+    // Closed before anything else happens to the file: Windows cannot rename
+    // an open file.
+    std::ifstream in(file_, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+      // It is there but we cannot see what it holds: leave it alone.
+      read_only_ = true;
+      return;
+    }
   }
   if (bytes.empty()) return;  // holds nothing to keep
 

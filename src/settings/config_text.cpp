@@ -26,7 +26,9 @@ void AppendCodePointReference(std::string& out, char32_t cp) {
     cp >>= 4;
   } while (cp != 0);
   if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  out += "&#x" + digits + ';';
+  out += "&#x";
+  out += digits;
+  out += ';';
 }
 
 struct Entity {

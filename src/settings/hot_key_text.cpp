@@ -25,7 +25,7 @@ std::string KeyName(std::uint8_t vk, const platform::IKeyboardLayout& layout) {
   if (vk >= '0' && vk <= '9') return std::string(1, static_cast<char>(vk));
   if (vk >= 'A' && vk <= 'Z') return std::string(1, static_cast<char>(vk));
   if (vk >= 0x60 && vk <= 0x69) return std::string(1, static_cast<char>('0' + vk - 0x60));
-  if (vk >= 0x70 && vk <= 0x87) return "F" + std::to_string(vk - 0x70 + 1);
+  if (vk >= 0x70 && vk <= 0x87) return std::string("F").append(std::to_string(vk - 0x70 + 1));
   return layout.KeyName(vk);
 }
 
@@ -50,7 +50,7 @@ std::string ShortCutToText(TShortCut shortcut, const platform::IKeyboardLayout& 
   if (shortcut & scShift) text += "Shift+";
   if (shortcut & scCtrl) text += "Ctrl+";
   if (shortcut & scAlt) text += "Alt+";
-  return text + name;
+  return text.append(name);
 }
 
 TShortCut TextToShortCut(std::string_view text, const platform::IKeyboardLayout& layout) {

@@ -23,7 +23,7 @@ std::vector<std::string> TWin32SystemInfo::LogicalDriveRoots() const {
   const DWORD drives = GetLogicalDrives();
   std::vector<std::string> roots;
   for (int letter = 0; letter < 26; ++letter) {
-    if (drives & (DWORD{1} << letter)) roots.push_back(std::string(1, static_cast<char>('A' + letter)) + ":\\");
+    if (drives & (DWORD{1} << letter)) roots.push_back(std::string(1, static_cast<char>('A' + letter)).append(":\\"));
   }
   return roots;  // none when the call fails: no default folders
 }

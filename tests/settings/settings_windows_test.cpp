@@ -45,5 +45,16 @@ TEST_F(SettingsFileOnWindowsTest, AnyTextSurvivesTheSystemCodePage) {
   EXPECT_EQ(TConfigStore(Folder() / "Tindrel.xml", ansi).ReadString("IncludeDir", ""), folders);
 }
 
+// Run with LC_ALL=zh_CN.UTF-8 too, where Wine's ANSI code page is 936.
+TEST_F(SettingsFileOnWindowsTest, ChineseFolderNamesAreWrittenAsGbkBytesUnderCodePage936) {
+  if (GetACP() != 936) GTEST_SKIP() << "ANSI code page " << GetACP();
+  const win32::TWin32AnsiCodePage ansi;
+  TConfigStore store(Folder() / "Tindrel.xml", ansi);
+  store.WriteString("IncludeDir", "d:\\\xE4\xB8\xAD\xE6\x96\x87,e:\\\xE4\xB8\x82");
+  EXPECT_NE(store.Text().find("<IncludeDir>d:\\&#xD6;&#xD0;&#xCE;&#xC4;,e:\\&#x81;@</IncludeDir>"),
+            std::string::npos)
+      << store.Text();
+}
+
 }  // namespace
 }  // namespace tindrel::settings

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/utf.h"
+
 namespace tindrel::win32 {
 namespace {
 
