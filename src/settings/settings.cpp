@@ -18,36 +18,37 @@ std::string GetDrives(const platform::ISystemInfo& system) {
 
 TSettings LoadConfig(const TConfigStore& store, const platform::ISystemInfo& system,
                      const platform::IKeyboardLayout& layout) {
+  const TSettings d;
   TSettings s;
-  s.IncludeExt = store.ReadString("IncludeExt", kDefaultIncludeExt);
+  s.IncludeExt = store.ReadString("IncludeExt", d.IncludeExt);
   s.IncludeDir = store.ReadString("IncludeDir", GetDrives(system));
-  s.HotKey = store.ReadShortCut("HotKey", kDefaultHotKey, layout);
-  s.AutoStart = store.ReadBoolean("AutoStart", true);
-  s.SendTo = store.ReadBoolean("SendTo", true);
-  s.ShowTrayIcon = store.ReadBoolean("ShowTrayIcon", true);
-  s.CheckForUpdate = store.ReadBoolean("CheckForUpdate", true);
-  s.SearchEngine = store.ReadString("SearchEngine", kSearchEngineGoogle);
+  s.HotKey = store.ReadShortCut("HotKey", d.HotKey, layout);
+  s.AutoStart = store.ReadBoolean("AutoStart", d.AutoStart);
+  s.SendTo = store.ReadBoolean("SendTo", d.SendTo);
+  s.ShowTrayIcon = store.ReadBoolean("ShowTrayIcon", d.ShowTrayIcon);
+  s.CheckForUpdate = store.ReadBoolean("CheckForUpdate", d.CheckForUpdate);
+  s.SearchEngine = store.ReadString("SearchEngine", d.SearchEngine);
   s.LanguageId = store.ReadInteger("LanguageId", system.SystemDefaultLangId());
-  s.Cached = store.ReadBoolean("Cached", false);
-  s.AutoIndexWindowsAddressBook = store.ReadBoolean("AutoIndexWindowsAddressBook", true);
-  s.AutoIndexOutlookContacts = store.ReadBoolean("AutoIndexOutlookContacts", false);
-  s.AutoIndexAllPrograms = store.ReadBoolean("AutoIndexAllPrograms", true);
-  s.AutoIndexDesktop = store.ReadBoolean("AutoIndexDesktop", true);
-  s.AutoIndexAdministrativeTools = store.ReadBoolean("AutoIndexAdministrativeTools", true);
-  s.AutoIndexFavorites = store.ReadBoolean("AutoIndexFavorites", true);
+  s.Cached = store.ReadBoolean("Cached", d.Cached);
+  s.AutoIndexWindowsAddressBook = store.ReadBoolean("AutoIndexWindowsAddressBook", d.AutoIndexWindowsAddressBook);
+  s.AutoIndexOutlookContacts = store.ReadBoolean("AutoIndexOutlookContacts", d.AutoIndexOutlookContacts);
+  s.AutoIndexAllPrograms = store.ReadBoolean("AutoIndexAllPrograms", d.AutoIndexAllPrograms);
+  s.AutoIndexDesktop = store.ReadBoolean("AutoIndexDesktop", d.AutoIndexDesktop);
+  s.AutoIndexAdministrativeTools = store.ReadBoolean("AutoIndexAdministrativeTools", d.AutoIndexAdministrativeTools);
+  s.AutoIndexFavorites = store.ReadBoolean("AutoIndexFavorites", d.AutoIndexFavorites);
 
+  const TServiceHosts& dh = d.Hosts;
   TServiceHosts& h = s.Hosts;
-  const TServiceHosts defaults;
-  h.GoogleHost = store.ReadString("GoogleHost", defaults.GoogleHost);
-  h.GoogleChinaHost = store.ReadString("GoogleChinaHost", defaults.GoogleChinaHost);
-  h.BaiduHost = store.ReadString("BaiduHost", defaults.BaiduHost);
-  h.TranslatorHost = store.ReadString("TranslatorHost", defaults.TranslatorHost);
-  h.DictionaryHost = store.ReadString("DictionaryHost", defaults.DictionaryHost);
-  h.WeatherHost = store.ReadString("WeatherHost", defaults.WeatherHost);
-  h.IpHost = store.ReadString("IpHost", defaults.IpHost);
-  h.UpdateHost = store.ReadString("UpdateHost", defaults.UpdateHost);
-  h.HelpHost = store.ReadString("HelpHost", defaults.HelpHost);
-  h.SupportEmail = store.ReadString("SupportEmail", defaults.SupportEmail);
+  h.GoogleHost = store.ReadString("GoogleHost", dh.GoogleHost);
+  h.GoogleChinaHost = store.ReadString("GoogleChinaHost", dh.GoogleChinaHost);
+  h.BaiduHost = store.ReadString("BaiduHost", dh.BaiduHost);
+  h.TranslatorHost = store.ReadString("TranslatorHost", dh.TranslatorHost);
+  h.DictionaryHost = store.ReadString("DictionaryHost", dh.DictionaryHost);
+  h.WeatherHost = store.ReadString("WeatherHost", dh.WeatherHost);
+  h.IpHost = store.ReadString("IpHost", dh.IpHost);
+  h.UpdateHost = store.ReadString("UpdateHost", dh.UpdateHost);
+  h.HelpHost = store.ReadString("HelpHost", dh.HelpHost);
+  h.SupportEmail = store.ReadString("SupportEmail", dh.SupportEmail);
   return s;
 }
 

@@ -46,23 +46,26 @@ struct TServiceHosts {
   std::string SupportEmail;    // shown in the exception report and the About box
 };
 
+// Every setting, holding its default until LoadConfig reads it. The defaults
+// of IncludeDir and LanguageId are facts of the machine (GetDrives, the
+// system language), filled in by LoadConfig.
 struct TSettings {
-  std::string IncludeExt;
+  std::string IncludeExt{kDefaultIncludeExt};
   std::string IncludeDir;
-  TShortCut HotKey = 0;
-  bool AutoStart = false;
-  bool SendTo = false;
-  bool ShowTrayIcon = false;
-  bool CheckForUpdate = false;
-  std::string SearchEngine;
-  std::int32_t LanguageId = 0;
+  TShortCut HotKey = kDefaultHotKey;
+  bool AutoStart = true;
+  bool SendTo = true;
+  bool ShowTrayIcon = true;
+  bool CheckForUpdate = true;
+  std::string SearchEngine{kSearchEngineGoogle};
+  std::int32_t LanguageId = kLanguageEnglish;
   bool Cached = false;
-  bool AutoIndexWindowsAddressBook = false;
+  bool AutoIndexWindowsAddressBook = true;
   bool AutoIndexOutlookContacts = false;
-  bool AutoIndexAllPrograms = false;
-  bool AutoIndexDesktop = false;
-  bool AutoIndexAdministrativeTools = false;
-  bool AutoIndexFavorites = false;
+  bool AutoIndexAllPrograms = true;
+  bool AutoIndexDesktop = true;
+  bool AutoIndexAdministrativeTools = true;
+  bool AutoIndexFavorites = true;
   TServiceHosts Hosts;
 };
 
