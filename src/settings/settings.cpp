@@ -1,5 +1,8 @@
 #include "settings/settings.h"
 
+#include <array>
+#include <variant>
+
 #include "settings/ascii.h"
 
 namespace tindrel::settings {
@@ -16,59 +19,94 @@ std::string GetDrives(const platform::ISystemInfo& system) {
   return ToLowerAscii(drives);
 }
 
+namespace {
+
+// The sixteen settings in the order in which they are read and written.
+using TSettingField = std::variant<std::string TSettings::*, TShortCut TSettings::*, bool TSettings::*,
+                                   std::int32_t TSettings::*>;
+
+struct TSettingKey {
+  std::string_view key;
+  TSettingField field;
+};
+
+const std::array<TSettingKey, 16> kSettingKeys = {{
+    {"IncludeExt", &TSettings::IncludeExt},
+    {"IncludeDir", &TSettings::IncludeDir},
+    {"HotKey", &TSettings::HotKey},
+    {"AutoStart", &TSettings::AutoStart},
+    {"SendTo", &TSettings::SendTo},
+    {"ShowTrayIcon", &TSettings::ShowTrayIcon},
+    {"CheckForUpdate", &TSettings::CheckForUpdate},
+    {"SearchEngine", &TSettings::SearchEngine},
+    {"LanguageId", &TSettings::LanguageId},
+    {"Cached", &TSettings::Cached},
+    {"AutoIndexWindowsAddressBook", &TSettings::AutoIndexWindowsAddressBook},
+    {"AutoIndexOutlookContacts", &TSettings::AutoIndexOutlookContacts},
+    {"AutoIndexAllPrograms", &TSettings::AutoIndexAllPrograms},
+    {"AutoIndexDesktop", &TSettings::AutoIndexDesktop},
+    {"AutoIndexAdministrativeTools", &TSettings::AutoIndexAdministrativeTools},
+    {"AutoIndexFavorites", &TSettings::AutoIndexFavorites},
+}};
+
+struct THostKey {
+  std::string_view key;
+  std::string TServiceHosts::*field;
+};
+
+const std::array<THostKey, 10> kHostKeys = {{
+    {"GoogleHost", &TServiceHosts::GoogleHost},
+    {"GoogleChinaHost", &TServiceHosts::GoogleChinaHost},
+    {"BaiduHost", &TServiceHosts::BaiduHost},
+    {"TranslatorHost", &TServiceHosts::TranslatorHost},
+    {"DictionaryHost", &TServiceHosts::DictionaryHost},
+    {"WeatherHost", &TServiceHosts::WeatherHost},
+    {"IpHost", &TServiceHosts::IpHost},
+    {"UpdateHost", &TServiceHosts::UpdateHost},
+    {"HelpHost", &TServiceHosts::HelpHost},
+    {"SupportEmail", &TServiceHosts::SupportEmail},
+}};
+
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace
+
 TSettings LoadConfig(const TConfigStore& store, const platform::ISystemInfo& system,
                      const platform::IKeyboardLayout& layout) {
-  const TSettings d;
+  TSettings defaults;
+  defaults.IncludeDir = GetDrives(system);
+  defaults.LanguageId = system.SystemDefaultLangId();
   TSettings s;
-  s.IncludeExt = store.ReadString("IncludeExt", d.IncludeExt);
-  s.IncludeDir = store.ReadString("IncludeDir", GetDrives(system));
-  s.HotKey = store.ReadShortCut("HotKey", d.HotKey, layout);
-  s.AutoStart = store.ReadBoolean("AutoStart", d.AutoStart);
-  s.SendTo = store.ReadBoolean("SendTo", d.SendTo);
-  s.ShowTrayIcon = store.ReadBoolean("ShowTrayIcon", d.ShowTrayIcon);
-  s.CheckForUpdate = store.ReadBoolean("CheckForUpdate", d.CheckForUpdate);
-  s.SearchEngine = store.ReadString("SearchEngine", d.SearchEngine);
-  s.LanguageId = store.ReadInteger("LanguageId", system.SystemDefaultLangId());
-  s.Cached = store.ReadBoolean("Cached", d.Cached);
-  s.AutoIndexWindowsAddressBook = store.ReadBoolean("AutoIndexWindowsAddressBook", d.AutoIndexWindowsAddressBook);
-  s.AutoIndexOutlookContacts = store.ReadBoolean("AutoIndexOutlookContacts", d.AutoIndexOutlookContacts);
-  s.AutoIndexAllPrograms = store.ReadBoolean("AutoIndexAllPrograms", d.AutoIndexAllPrograms);
-  s.AutoIndexDesktop = store.ReadBoolean("AutoIndexDesktop", d.AutoIndexDesktop);
-  s.AutoIndexAdministrativeTools = store.ReadBoolean("AutoIndexAdministrativeTools", d.AutoIndexAdministrativeTools);
-  s.AutoIndexFavorites = store.ReadBoolean("AutoIndexFavorites", d.AutoIndexFavorites);
-
-  const TServiceHosts& dh = d.Hosts;
-  TServiceHosts& h = s.Hosts;
-  h.GoogleHost = store.ReadString("GoogleHost", dh.GoogleHost);
-  h.GoogleChinaHost = store.ReadString("GoogleChinaHost", dh.GoogleChinaHost);
-  h.BaiduHost = store.ReadString("BaiduHost", dh.BaiduHost);
-  h.TranslatorHost = store.ReadString("TranslatorHost", dh.TranslatorHost);
-  h.DictionaryHost = store.ReadString("DictionaryHost", dh.DictionaryHost);
-  h.WeatherHost = store.ReadString("WeatherHost", dh.WeatherHost);
-  h.IpHost = store.ReadString("IpHost", dh.IpHost);
-  h.UpdateHost = store.ReadString("UpdateHost", dh.UpdateHost);
-  h.HelpHost = store.ReadString("HelpHost", dh.HelpHost);
-  h.SupportEmail = store.ReadString("SupportEmail", dh.SupportEmail);
+  for (const TSettingKey& setting : kSettingKeys) {
+    const std::string_view key = setting.key;
+    std::visit(Overloaded{
+                   [&](std::string TSettings::*f) { s.*f = store.ReadString(key, defaults.*f); },
+                   [&](TShortCut TSettings::*f) { s.*f = store.ReadShortCut(key, defaults.*f, layout); },
+                   [&](bool TSettings::*f) { s.*f = store.ReadBoolean(key, defaults.*f); },
+                   [&](std::int32_t TSettings::*f) { s.*f = store.ReadInteger(key, defaults.*f); },
+               },
+               setting.field);
+  }
+  for (const THostKey& host : kHostKeys) s.Hosts.*host.field = store.ReadString(host.key, defaults.Hosts.*host.field);
   return s;
 }
 
 void SaveConfig(const TSettings& s, TConfigStore& store, const platform::IKeyboardLayout& layout) {
-  store.WriteString("IncludeExt", s.IncludeExt);
-  store.WriteString("IncludeDir", s.IncludeDir);
-  store.WriteShortCut("HotKey", s.HotKey, layout);
-  store.WriteBoolean("AutoStart", s.AutoStart);
-  store.WriteBoolean("SendTo", s.SendTo);
-  store.WriteBoolean("ShowTrayIcon", s.ShowTrayIcon);
-  store.WriteBoolean("CheckForUpdate", s.CheckForUpdate);
-  store.WriteString("SearchEngine", s.SearchEngine);
-  store.WriteInteger("LanguageId", s.LanguageId);
-  store.WriteBoolean("Cached", s.Cached);
-  store.WriteBoolean("AutoIndexWindowsAddressBook", s.AutoIndexWindowsAddressBook);
-  store.WriteBoolean("AutoIndexOutlookContacts", s.AutoIndexOutlookContacts);
-  store.WriteBoolean("AutoIndexAllPrograms", s.AutoIndexAllPrograms);
-  store.WriteBoolean("AutoIndexDesktop", s.AutoIndexDesktop);
-  store.WriteBoolean("AutoIndexAdministrativeTools", s.AutoIndexAdministrativeTools);
-  store.WriteBoolean("AutoIndexFavorites", s.AutoIndexFavorites);
+  for (const TSettingKey& setting : kSettingKeys) {
+    const std::string_view key = setting.key;
+    std::visit(Overloaded{
+                   [&](std::string TSettings::*f) { store.WriteString(key, s.*f); },
+                   [&](TShortCut TSettings::*f) { store.WriteShortCut(key, s.*f, layout); },
+                   [&](bool TSettings::*f) { store.WriteBoolean(key, s.*f); },
+                   [&](std::int32_t TSettings::*f) { store.WriteInteger(key, s.*f); },
+               },
+               setting.field);
+  }
   store.Flush();
 }
 
