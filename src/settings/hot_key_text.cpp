@@ -3,6 +3,7 @@
 #include <array>
 
 #include "settings/ascii.h"
+#include "text/case_fold.h"
 
 namespace tindrel::settings {
 namespace {
@@ -70,7 +71,8 @@ TShortCut TextToShortCut(std::string_view text, const platform::IKeyboardLayout&
   }
   if (text.empty()) return 0;
   for (unsigned vk = 0x08; vk <= 0xFF; ++vk) {
-    if (EqualsNoCase(KeyName(static_cast<std::uint8_t>(vk), layout), text)) {
+    // Layouts name keys with any letter ("Ö" on a German one).
+    if (text::EqualsFoldCase(KeyName(static_cast<std::uint8_t>(vk), layout), text)) {
       return static_cast<TShortCut>(modifiers | vk);
     }
   }

@@ -24,7 +24,8 @@ std::string ShortCutToText(TShortCut shortcut, const platform::IKeyboardLayout& 
 
 // The shortcut of a hot key text: the prefixes "Shift+", "Ctrl+" (or "^") and
 // "Alt+" are taken in any order and letter case, then the first key code from
-// 0x08 up whose name equals the rest, letter case aside. 0 when nothing is
+// 0x08 up whose name equals the rest, letter case aside (any letter, not only
+// ASCII). A prefix counts only when something follows it. 0 when nothing is
 // left or no key has that name.
 TShortCut TextToShortCut(std::string_view text, const platform::IKeyboardLayout& layout);
 

@@ -76,7 +76,7 @@ TEST(TextToShortCutTest, AKeyNamedLikeThePrefixStillReadsBack) {
   EXPECT_EQ(ShortCutToText(shortcut, german), "Ctrl+^");
   EXPECT_EQ(TextToShortCut("Ctrl+^", german), shortcut);
   EXPECT_EQ(TextToShortCut("^^", german), shortcut);
-  EXPECT_EQ(TextToShortCut("ctrl+\xC3\x96", german), scCtrl | 0xC0);
+  EXPECT_EQ(TextToShortCut("ctrl+\xC3\xB6", german), scCtrl | 0xC0) << "o with diaeresis, lower case";
 }
 
 }  // namespace
