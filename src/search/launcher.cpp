@@ -6,14 +6,29 @@
 namespace tindrel::search {
 namespace {
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+  std::string quoted;
+  quoted.reserve(s.size() + 2);
+  quoted += '"';
+  quoted += s;
+  quoted += '"';
+  return quoted;
+}
 
 // A web address gets "http://" unless it already names a scheme or port.
 std::string WebAddress(std::string_view text) {
-  return text.find(':') != std::string_view::npos ? std::string(text) : "http://" + std::string(text);
+  std::string address;
+  if (text.find(':') == std::string_view::npos) address = "http://";
+  address += text;
+  return address;
 }
 
-std::string CommandParameters(std::string_view command) { return "/C " + Quoted(command) + " && pause"; }
+std::string CommandParameters(std::string_view command) {
+  std::string parameters = "/C ";
+  parameters += Quoted(command);
+  parameters += " && pause";
+  return parameters;
+}
 
 }  // namespace
 

@@ -173,14 +173,20 @@ void TSearchIndex::SetBits(std::uint32_t slot) {
   alive_[slot / 64] |= bit;
 }
 
-void TSearchIndex::ClearBitsFrom(std::uint32_t first_slot) {
-  const std::size_t first_word = first_slot / 64;
-  const std::size_t end_word = (slots_.size() + 63) / 64;
-  if (first_word >= end_word) return;
-  const std::uint64_t keep = (std::uint64_t{1} << (first_slot % 64)) - 1;
+void TSearchIndex::ClearBits(std::uint32_t begin, std::uint32_t end) {
+  if (begin >= end) return;
+  const std::size_t first_word = begin / 64;
+  const std::size_t last_word = (end - 1) / 64;
+  const std::uint64_t first_mask = ~std::uint64_t{0} << (begin % 64);
+  const std::uint64_t last_mask = end % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (end % 64)) - 1;
   const auto clear = [&](std::uint64_t* column) {
-    column[first_word] &= keep;
-    std::fill(column + first_word + 1, column + end_word, 0);
+    if (first_word == last_word) {
+      column[first_word] &= ~(first_mask & last_mask);
+      return;
+    }
+    column[first_word] &= ~first_mask;
+    std::fill(column + first_word + 1, column + last_word, 0);
+    column[last_word] &= ~last_mask;
   };
   for (unsigned f = 0; f < kFeatures; ++f) clear(bits_.data() + f * words_cap_);
   clear(alive_.data());
@@ -192,21 +198,36 @@ void TSearchIndex::Append(const index::TFileData& entry) {
   s.id = entry.FileId;
   s.hot = entry.Hot;
   const std::size_t text_off = arena_.size();
-  AppendLower(arena_, entry.FullName);
   s.text_off = CheckedOffset(text_off);
-  s.text_len = CheckedOffset(arena_.size() - text_off);
-  const std::string name = Lower(entry.FileName);
-  if (Text(s).starts_with(name)) {
+  const std::string_view full = entry.FullName;
+  const bool name_heads_text = full.starts_with(entry.FileName) &&
+                               (full.size() == entry.FileName.size() ||
+                                (static_cast<unsigned char>(full[entry.FileName.size()]) & 0xC0) != 0x80);
+  if (name_heads_text) {
+    // The usual case: the name heads the search text, so it is stored once
+    // (lower-cased in two pieces split between two characters).
+    AppendLower(arena_, entry.FileName);
     s.name_off = s.text_off;
+    s.name_len = CheckedOffset(arena_.size() - text_off);
+    AppendLower(arena_, full.substr(entry.FileName.size()));
+    s.text_len = CheckedOffset(arena_.size() - text_off);
   } else {
+    AppendLower(arena_, entry.FullName);
+    s.text_len = CheckedOffset(arena_.size() - text_off);
     s.name_off = CheckedOffset(arena_.size());
-    arena_ += name;
+    AppendLower(arena_, entry.FileName);
+    s.name_len = CheckedOffset(arena_.size() - s.name_off);
   }
-  s.name_len = CheckedOffset(name.size());
   CheckedOffset(arena_.size());
   const auto slot = static_cast<std::uint32_t>(slots_.size());
   slots_.push_back(s);
-  SetBits(slot);
+  // Under bulk the tail's bits are left for EndBulk, which sets them once
+  // the tail is sorted; until then the tail is scanned without them.
+  if (bulk_) {
+    alive_[slot / 64] |= std::uint64_t{1} << (slot % 64);
+  } else {
+    SetBits(slot);
+  }
   ids_.Assign(s.id, slot);
   ++alive_count_;
 }
@@ -244,18 +265,41 @@ void TSearchIndex::RowDeleted(std::int32_t file_id) {
 
 void TSearchIndex::HotDivided(double divisor) {
   for (Slot& s : slots_) s.hot /= divisor;
-  // Division keeps the order of unequal values but may make two of them
-  // equal, and then the name decides: check each segment.
+  // Division keeps the order of unequal values but may make neighbours
+  // equal, and then their names decide: re-sort each run of equal Hot that
+  // came out of order.
   for (const Segment& seg : segments_) {
+    std::uint32_t run_begin = seg.begin;
     const Slot* prev = nullptr;
-    for (std::uint32_t i = seg.begin; i < seg.end; ++i) {
-      if (!IsAlive(i)) continue;
-      if (prev != nullptr && Before(slots_[i], *prev)) {
-        RebuildFrom(0);
-        return;
+    bool sorted = true;
+    for (std::uint32_t i = seg.begin; i <= seg.end; ++i) {
+      if (i < seg.end && !IsAlive(i)) continue;
+      if (i == seg.end || (prev != nullptr && OrderHot(slots_[i].hot) != OrderHot(prev->hot))) {
+        if (!sorted) ResortRange(run_begin, i);
+        run_begin = i;
+        sorted = true;
+      } else if (prev != nullptr && Before(slots_[i], *prev)) {
+        sorted = false;
       }
-      prev = &slots_[i];
+      if (i < seg.end) prev = &slots_[i];
     }
+  }
+}
+
+void TSearchIndex::ResortRange(std::uint32_t begin, std::uint32_t end) {
+  std::vector<Slot> living;
+  for (std::uint32_t i = begin; i < end; ++i) {
+    if (IsAlive(i)) living.push_back(slots_[i]);
+  }
+  std::sort(living.begin(), living.end(), [this](const Slot& a, const Slot& b) { return Before(a, b); });
+  // The living take the front of the range in their order; the dead slots
+  // after them stay dead (their texts are garbage already).
+  ClearBits(begin, end);
+  for (std::uint32_t i = 0; i < living.size(); ++i) {
+    const std::uint32_t slot = begin + i;
+    slots_[slot] = living[i];
+    SetBits(slot);
+    ids_.Assign(living[i].id, slot);
   }
 }
 
@@ -322,7 +366,7 @@ void TSearchIndex::RebuildFrom(std::uint32_t first_slot) {
     garbage_ = 0;
   }
 
-  ClearBitsFrom(first_slot);
+  ClearBits(first_slot, static_cast<std::uint32_t>(slots_.size()));
   alive_count_ -= items.size();
   slots_.resize(first_slot);
   for (const Slot& s : moved) {
@@ -379,8 +423,8 @@ std::vector<std::int32_t> TSearchIndex::Search(const std::vector<std::string>& w
 
   std::vector<std::uint32_t> found;
   for (const Segment& seg : segments_) ScanRange(seg.begin, seg.end, features, lowered, kMaxResults, found);
-  ScanRange(TailBegin(), static_cast<std::uint32_t>(slots_.size()), features, lowered,
-            std::numeric_limits<std::size_t>::max(), found);
+  ScanRange(TailBegin(), static_cast<std::uint32_t>(slots_.size()), bulk_ ? std::vector<unsigned>{} : features,
+            lowered, std::numeric_limits<std::size_t>::max(), found);
 
   const auto better = [this](std::uint32_t a, std::uint32_t b) { return Before(slots_[a], slots_[b]); };
   const std::size_t n = std::min(found.size(), kMaxResults);

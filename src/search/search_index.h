@@ -114,7 +114,8 @@ class TSearchIndex final : public index::IFileChangeListener {
   void RebuildFrom(std::uint32_t first_slot);
   void EnsureCapacity(std::size_t slots);
   void SetBits(std::uint32_t slot);
-  void ClearBitsFrom(std::uint32_t first_slot);
+  void ClearBits(std::uint32_t begin, std::uint32_t end);
+  void ResortRange(std::uint32_t begin, std::uint32_t end);
   void MaybeCompact();
 
   void ScanRange(std::uint32_t begin, std::uint32_t end, const std::vector<unsigned>& features,

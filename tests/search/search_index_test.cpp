@@ -320,6 +320,18 @@ TEST(SearchIndex, WritesMoveEntries) {
   EXPECT_EQ(index.Size(), 2u);
 }
 
+TEST(SearchIndex, AnswersWhileABulkLoadIsUnderWay) {
+  TSearchIndex index;
+  index.RowStored(Row(1, "alpha", 1));
+  index.BeginBulk();
+  index.RowStored(Row(2, "alphabet", 3));
+  index.RowStored(Row(3, "beta", 2));
+  EXPECT_EQ(Find(index, "alpha"), (std::vector<std::int32_t>{2, 1}));
+  index.EndBulk();
+  EXPECT_EQ(Find(index, "alpha"), (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(Find(index, "bet"), (std::vector<std::int32_t>{2, 3}));
+}
+
 TEST(SearchIndex, DecayThatMakesHotEqualLetsTheNameDecide) {
   double x = 1.5;
   while (x / 3 != std::nextafter(x, 2.0) / 3) x = std::nextafter(x, 2.0);
