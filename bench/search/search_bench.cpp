@@ -16,7 +16,7 @@
 
 #include "entry_generator.h"
 #include "search/search_index.h"
-#include "search/text_lower.h"
+#include "text/case_fold.h"
 #include "search/words.h"
 
 namespace {
@@ -46,7 +46,7 @@ const Query kQueries[] = {
 void LowerFunction(sqlite3_context* context, int, sqlite3_value** argv) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   const std::string lowered =
-      tindrel::search::Lower(text == nullptr ? "" : std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+      tindrel::text::ToLowerUtf8(text == nullptr ? "" : std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
   sqlite3_result_text(context, lowered.data(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
 }
 

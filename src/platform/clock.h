@@ -1,4 +1,4 @@
-// The local date and time, as the index stores it.
+// The local date and time.
 #pragma once
 
 namespace tindrel::platform {
@@ -7,8 +7,8 @@ class IClock {
  public:
   virtual ~IClock() = default;
 
-  // Now, local time, in days since 1899-12-30 00:00 (the fraction is the
-  // time of day).
+  // The local date and time now, as days since 1899-12-30 00:00 with the
+  // time of day as the fraction (the form of TFileData::VisitTime).
   virtual double Now() const = 0;
 };
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tindrel::platform {
+#include "platform/registry.h"
 
-enum class TRegistryRoot { LocalMachine, CurrentUser };
+namespace tindrel::platform {
 
 class IRegistryReader {
  public:
@@ -17,11 +17,11 @@ class IRegistryReader {
 
   // The names of the key's subkeys in the order the registry gives them;
   // none when the key cannot be opened for reading.
-  virtual std::optional<std::vector<std::string>> SubKeyNames(TRegistryRoot root, std::string_view path) const = 0;
+  virtual std::optional<std::vector<std::string>> SubKeyNames(RegistryRoot root, std::string_view path) const = 0;
 
   // The key's default (unnamed) text value; none when the key cannot be
   // opened for reading or has no such value.
-  virtual std::optional<std::string> DefaultValue(TRegistryRoot root, std::string_view path) const = 0;
+  virtual std::optional<std::string> DefaultValue(RegistryRoot root, std::string_view path) const = 0;
 };
 
 }  // namespace tindrel::platform

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "search/text_lower.h"
+#include "text/case_fold.h"
 
 namespace tindrel::search {
 
@@ -12,15 +12,15 @@ void TBrowserList::Add(std::string name, std::string command) {
 }
 
 std::optional<std::string_view> TBrowserList::Find(std::string_view name) const {
-  const std::string wanted = Lower(name);
-  const auto it = std::find_if(rows_.begin(), rows_.end(), [&](const auto& row) { return Lower(row.first) == wanted; });
+  const auto it = std::find_if(rows_.begin(), rows_.end(),
+                               [&](const auto& row) { return text::EqualsFoldCase(row.first, name); });
   if (it == rows_.end()) return std::nullopt;
   return std::string_view(it->second);
 }
 
 TBrowserList GetBrowsers(const platform::IRegistryReader& registry) {
   TBrowserList list;
-  for (const platform::TRegistryRoot root : {platform::TRegistryRoot::LocalMachine, platform::TRegistryRoot::CurrentUser}) {
+  for (const platform::RegistryRoot root : {platform::RegistryRoot::LocalMachine, platform::RegistryRoot::CurrentUser}) {
     const auto subkeys = registry.SubKeyNames(root, kStartMenuInternetKey);
     if (!subkeys) continue;
     for (const std::string& subkey : *subkeys) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "search/text_lower.h"
+#include "text/case_fold.h"
 
 namespace tindrel::search {
 namespace {
@@ -99,7 +99,7 @@ bool IsDir(std::string_view AStr) {
 bool IsCommand(std::string_view AStr) {
   // Built once, on first use; names are stored lower-cased.
   static const std::unordered_set<std::string_view> kCommands(kCommandNames.begin(), kCommandNames.end());
-  const std::string first = Lower(AStr.substr(0, AStr.find(' ')));
+  const std::string first = text::ToLowerUtf8(AStr.substr(0, AStr.find(' ')));
   return kCommands.contains(first);
 }
 
@@ -111,7 +111,7 @@ std::string_view TrimText(std::string_view text) {
 }
 
 TEditIcon ChooseEditIcon(std::string_view editText) {
-  const std::string text = Lower(TrimText(editText));
+  const std::string text = tindrel::text::ToLowerUtf8(TrimText(editText));
   if (text.empty()) return TEditIcon::Arrow;
   if (IsDir(text)) return TEditIcon::Dir;
   if (IsEmail(text)) return TEditIcon::Email;

@@ -1,7 +1,7 @@
 #include "search/launcher.h"
 
 #include "search/classify.h"
-#include "search/text_lower.h"
+#include "text/case_fold.h"
 
 namespace tindrel::search {
 namespace {
@@ -132,7 +132,7 @@ TExecResult TLauncher::Exec(index::TFileData& AFileData, TShiftState Shift) {
 TExecResult TLauncher::ExecText(std::string_view AText, TShiftState Shift) {
   const std::string text(TrimText(AText));
   if (text.empty()) return TExecResult::Ignored;
-  const std::string lower = Lower(text);
+  const std::string lower = tindrel::text::ToLowerUtf8(text);
   if (IsDir(lower)) {
     if (!StartPath(text, Shift)) return TExecResult::Ignored;
     store_.UpdateOne(text, index::ftManual);

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "search/text_lower.h"
+#include "text/case_fold.h"
 
 namespace tindrel::search {
 namespace {
@@ -206,16 +206,16 @@ void TSearchIndex::Append(const index::TFileData& entry) {
   if (name_heads_text) {
     // The usual case: the name heads the search text, so it is stored once
     // (lower-cased in two pieces split between two characters).
-    AppendLower(arena_, entry.FileName);
+    text::AppendToLower(arena_, entry.FileName);
     s.name_off = s.text_off;
     s.name_len = CheckedOffset(arena_.size() - text_off);
-    AppendLower(arena_, full.substr(entry.FileName.size()));
+    text::AppendToLower(arena_, full.substr(entry.FileName.size()));
     s.text_len = CheckedOffset(arena_.size() - text_off);
   } else {
-    AppendLower(arena_, entry.FullName);
+    text::AppendToLower(arena_, entry.FullName);
     s.text_len = CheckedOffset(arena_.size() - text_off);
     s.name_off = CheckedOffset(arena_.size());
-    AppendLower(arena_, entry.FileName);
+    text::AppendToLower(arena_, entry.FileName);
     s.name_len = CheckedOffset(arena_.size() - s.name_off);
   }
   CheckedOffset(arena_.size());
@@ -413,7 +413,7 @@ std::vector<std::int32_t> TSearchIndex::Search(const std::vector<std::string>& w
   bool wanted[kFeatures] = {};
   for (const std::string& word : words) {
     if (word.empty()) continue;
-    lowered.push_back(Lower(word));
+    lowered.push_back(text::ToLowerUtf8(word));
     ForEachFeature(lowered.back(), [&](unsigned f) { wanted[f] = true; });
   }
   std::vector<unsigned> features;

@@ -7,11 +7,11 @@
 namespace tindrel::search {
 namespace {
 
-using platform::TRegistryRoot;
+using platform::RegistryRoot;
 
 class BrowsersTest : public ::testing::Test {
  protected:
-  void AddBrowser(TRegistryRoot root, const std::string& subkey, std::optional<std::string> name,
+  void AddBrowser(RegistryRoot root, const std::string& subkey, std::optional<std::string> name,
                   std::optional<std::string> command) {
     const std::string key = std::string(kStartMenuInternetKey) + "\\" + subkey;
     registry.subkeys[{root, std::string(kStartMenuInternetKey)}].push_back(subkey);
@@ -22,13 +22,13 @@ class BrowsersTest : public ::testing::Test {
 };
 
 TEST_F(BrowsersTest, ReadsMachineThenUserWithoutDuplicates) {
-  AddBrowser(TRegistryRoot::LocalMachine, "IEXPLORE.EXE", "Internet Explorer", "iexplore.exe");
-  AddBrowser(TRegistryRoot::LocalMachine, "NoCommand", "Half Installed", std::nullopt);
-  AddBrowser(TRegistryRoot::LocalMachine, "NoName", std::nullopt, "x.exe");
-  AddBrowser(TRegistryRoot::LocalMachine, "EmptyName", "", "y.exe");
-  AddBrowser(TRegistryRoot::LocalMachine, "EmptyCommand", "Empty", "");
-  AddBrowser(TRegistryRoot::CurrentUser, "Firefox-1", "Mozilla Firefox", "\"c:\\u\\firefox.exe\"");
-  AddBrowser(TRegistryRoot::CurrentUser, "IE-again", "internet explorer", "other.exe");
+  AddBrowser(RegistryRoot::LocalMachine, "IEXPLORE.EXE", "Internet Explorer", "iexplore.exe");
+  AddBrowser(RegistryRoot::LocalMachine, "NoCommand", "Half Installed", std::nullopt);
+  AddBrowser(RegistryRoot::LocalMachine, "NoName", std::nullopt, "x.exe");
+  AddBrowser(RegistryRoot::LocalMachine, "EmptyName", "", "y.exe");
+  AddBrowser(RegistryRoot::LocalMachine, "EmptyCommand", "Empty", "");
+  AddBrowser(RegistryRoot::CurrentUser, "Firefox-1", "Mozilla Firefox", "\"c:\\u\\firefox.exe\"");
+  AddBrowser(RegistryRoot::CurrentUser, "IE-again", "internet explorer", "other.exe");
 
   const TBrowserList list = GetBrowsers(registry);
   const std::vector<std::pair<std::string, std::string>> expected = {

@@ -43,13 +43,13 @@ class FakeFileSystem final : public platform::IFileSystem {
 
 class FakeRegistry final : public platform::IRegistryReader {
  public:
-  using Key = std::pair<platform::TRegistryRoot, std::string>;
-  std::optional<std::vector<std::string>> SubKeyNames(platform::TRegistryRoot root, std::string_view path) const override {
+  using Key = std::pair<platform::RegistryRoot, std::string>;
+  std::optional<std::vector<std::string>> SubKeyNames(platform::RegistryRoot root, std::string_view path) const override {
     const auto it = subkeys.find({root, std::string(path)});
     if (it == subkeys.end()) return std::nullopt;
     return it->second;
   }
-  std::optional<std::string> DefaultValue(platform::TRegistryRoot root, std::string_view path) const override {
+  std::optional<std::string> DefaultValue(platform::RegistryRoot root, std::string_view path) const override {
     const auto it = values.find({root, std::string(path)});
     if (it == values.end()) return std::nullopt;
     return it->second;

@@ -33,7 +33,7 @@ class LauncherFixture : public ::testing::Test {
   LauncherFixture() {
     files.file_paths = {"c:\\tools\\app.exe", "c:\\boot.ini"};
     files.folders = {"d:\\music", "c:\\"};
-    const auto hklm = platform::TRegistryRoot::LocalMachine;
+    const auto hklm = platform::RegistryRoot::LocalMachine;
     const std::string key(kStartMenuInternetKey);
     registry.subkeys[{hklm, key}] = {"FIREFOX.EXE"};
     registry.values[{hklm, key + "\\FIREFOX.EXE"}] = "Mozilla Firefox";

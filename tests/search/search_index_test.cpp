@@ -8,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "search/text_lower.h"
+#include "text/case_fold.h"
 #include "search/words.h"
 
 namespace tindrel::search {
@@ -40,7 +40,7 @@ struct StmtFinalizer {
 
 void LowerFunction(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const std::string lowered = Lower(text == nullptr ? "" : std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+  const std::string lowered = text::ToLowerUtf8(text == nullptr ? "" : std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
   sqlite3_result_text(context, lowered.data(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
 }
 
