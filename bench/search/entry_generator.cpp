@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "pinyin/spell_code.h"
+
 namespace tindrel::bench {
 namespace {
 
@@ -24,19 +26,12 @@ constexpr const char* kExts[] = {".txt", ".doc", ".docx", ".xls", ".xlsx", ".ppt
                                  ".cpp", ".h",   ".py",  ".sln", ".mdb"};
 constexpr const char* kSeparators[] = {" ", "_", "-", ".", " - ", ""};
 
-// Common characters of file names with their readings.
-constexpr std::pair<const char*, const char*> kHanzi[] = {
-    {"记", "ji"},   {"事", "shi"},   {"本", "ben"},   {"文", "wen"},   {"档", "dang"},  {"音", "yin"},
-    {"乐", "yue"},  {"图", "tu"},    {"片", "pian"},  {"视", "shi"},   {"频", "pin"},   {"工", "gong"},
-    {"作", "zuo"},  {"报", "bao"},   {"告", "gao"},   {"计", "ji"},    {"划", "hua"},   {"总", "zong"},
-    {"结", "jie"},  {"会", "hui"},   {"议", "yi"},    {"学", "xue"},   {"习", "xi"},    {"资", "zi"},
-    {"料", "liao"}, {"项", "xiang"}, {"目", "mu"},    {"合", "he"},    {"同", "tong"},  {"财", "cai"},
-    {"务", "wu"},   {"数", "shu"},   {"据", "ju"},    {"备", "bei"},   {"份", "fen"},   {"新", "xin"},
-    {"建", "jian"}, {"电", "dian"},  {"脑", "nao"},   {"游", "you"},   {"戏", "xi"},    {"照", "zhao"},
-    {"家", "jia"},  {"庭", "ting"},  {"旅", "lv"},    {"行", "xing"},  {"中", "zhong"}, {"国", "guo"},
-    {"北", "bei"},  {"京", "jing"},  {"上", "shang"}, {"海", "hai"},   {"年", "nian"},  {"月", "yue"},
-    {"日", "ri"},   {"程", "cheng"}, {"序", "xu"},    {"设", "she"},   {"置", "zhi"},   {"管", "guan"},
-    {"理", "li"},   {"器", "qi"},    {"系", "xi"},    {"统", "tong"},  {"网", "wang"},  {"络", "luo"}};
+// Common characters of file names.
+constexpr const char* kHanzi[] = {
+    "记", "事", "本", "文", "档", "音", "乐", "图", "片", "视", "频", "工", "作", "报", "告", "计", "划",
+    "总", "结", "会", "议", "学", "习", "资", "料", "项", "目", "合", "同", "财", "务", "数", "据", "备",
+    "份", "新", "建", "电", "脑", "游", "戏", "照", "家", "庭", "旅", "行", "中", "国", "北", "京", "上",
+    "海", "年", "月", "日", "程", "序", "设", "置", "管", "理", "器", "系", "统", "网", "络"};
 
 }  // namespace
 
@@ -67,21 +62,21 @@ std::string TEntryGenerator::LatinName() {
 }
 
 void TEntryGenerator::Chinese(index::TFileData& e) {
-  std::string name, full, initials;
+  std::string name;
   const int n = 2 + Pick(5);
-  for (int i = 0; i < n; ++i) {
-    const auto& [hanzi, syllable] = kHanzi[Pick(static_cast<int>(std::size(kHanzi)))];
-    name += hanzi;
-    full += syllable;
-    initials += syllable[0];
-  }
+  for (int i = 0; i < n; ++i) name += kHanzi[Pick(static_cast<int>(std::size(kHanzi)))];
   if (Pick(4) == 0) name += std::to_string(2000 + Pick(26));
   if (Pick(3) == 0) {
     e.FileName = name + ".lnk - " + Word() + ".exe";
   } else {
     e.FileName = name + kExts[Pick(static_cast<int>(std::size(kExts)))];
   }
-  e.FullName = e.FileName + " " + full + " " + initials;
+  // The search text as the store builds it: the name, its full spell code,
+  // its initials.
+  const pinyin::SpellCodes codes = pinyin::MakeSpellCodesUtf8(e.FileName);
+  e.FullName = e.FileName;
+  if (!codes.full.empty()) e.FullName += " " + codes.full;
+  if (!codes.initials.empty()) e.FullName += " " + codes.initials;
 }
 
 double TEntryGenerator::Hot() {

@@ -39,7 +39,7 @@ class ILaunchSettings {
  public:
   virtual ~ILaunchSettings() = default;
   virtual std::string SearchEngine() const = 0;
-  virtual TSearchEngineHosts SearchEngineHosts() const = 0;
+  virtual settings::TServiceHosts SearchEngineHosts() const = 0;
 };
 
 // What the window does after a launch.

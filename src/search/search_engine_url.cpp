@@ -31,11 +31,12 @@ std::string EncodeUrlQuery(std::string_view address) {
   return out;
 }
 
-std::string GetSearchEngineUrl(std::string_view ASearchEngine, std::string_view Keyword, const TSearchEngineHosts& hosts) {
+std::string GetSearchEngineUrl(std::string_view ASearchEngine, std::string_view Keyword,
+                               const settings::TServiceHosts& hosts) {
   std::string address = "http://";
-  if (ASearchEngine == "Google China") {
+  if (ASearchEngine == settings::kSearchEngineGoogleChina) {
     address += hosts.GoogleChinaHost + "/search?q=";
-  } else if (ASearchEngine == "Baidu") {
+  } else if (ASearchEngine == settings::kSearchEngineBaidu) {
     address += hosts.BaiduHost + "/s?wd=";
   } else {
     address += hosts.GoogleHost + "/search?q=";

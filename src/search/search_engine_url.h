@@ -4,19 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "settings/settings.h"
+
 namespace tindrel::search {
 
-// The search engines' hosts, settings of their own.
-struct TSearchEngineHosts {
-  std::string GoogleHost = "www.google.com";
-  std::string GoogleChinaHost = "www.google.com.hk";
-  std::string BaiduHost = "www.baidu.com";
-};
-
-// "http://" + host + the engine's path and query key + Keyword, with the
-// query URL-encoded (EncodeUrlQuery). ASearchEngine "Google China" and
-// "Baidu" (exact, case-sensitive) choose those engines; anything else Google.
-std::string GetSearchEngineUrl(std::string_view ASearchEngine, std::string_view Keyword, const TSearchEngineHosts& hosts);
+// "http://" + the engine's host (a setting) + its path and query key +
+// Keyword, with the query URL-encoded (EncodeUrlQuery). ASearchEngine
+// "Google China" and "Baidu" (exact, case-sensitive) choose those engines;
+// anything else Google.
+std::string GetSearchEngineUrl(std::string_view ASearchEngine, std::string_view Keyword,
+                               const settings::TServiceHosts& hosts);
 
 // The address with everything after its first "?" percent-encoded byte by
 // byte over its UTF-8: every byte outside 0x21-0x7E and each of

@@ -80,9 +80,9 @@ class RecordingStore final : public ILaunchStore {
 class FixedSettings final : public ILaunchSettings {
  public:
   std::string SearchEngine() const override { return engine; }
-  TSearchEngineHosts SearchEngineHosts() const override { return hosts; }
+  settings::TServiceHosts SearchEngineHosts() const override { return hosts; }
   std::string engine = "Google";
-  TSearchEngineHosts hosts;
+  settings::TServiceHosts hosts;
 };
 
 }  // namespace tindrel::search::testing

@@ -14,7 +14,7 @@ struct UrlCase {
 class SearchEngineUrlTest : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(SearchEngineUrlTest, BuildsTheAddress) {
-  TSearchEngineHosts hosts;
+  settings::TServiceHosts hosts;
   hosts.GoogleHost = "g.test";
   hosts.GoogleChinaHost = "gc.test";
   hosts.BaiduHost = "b.test";
