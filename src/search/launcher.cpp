@@ -1,0 +1,155 @@
+#include "search/launcher.h"
+
+#include "search/classify.h"
+#include "text/case_fold.h"
+
+namespace tindrel::search {
+namespace {
+
+std::string Quoted(std::string_view s) {
+  std::string quoted;
+  quoted.reserve(s.size() + 2);
+  quoted += '"';
+  quoted += s;
+  quoted += '"';
+  return quoted;
+}
+
+// A web address gets "http://" unless it already names a scheme or port.
+std::string WebAddress(std::string_view text) {
+  std::string address;
+  if (text.find(':') == std::string_view::npos) address = "http://";
+  address += text;
+  return address;
+}
+
+std::string CommandParameters(std::string_view command) {
+  std::string parameters = "/C ";
+  parameters += Quoted(command);
+  parameters += " && pause";
+  return parameters;
+}
+
+}  // namespace
+
+std::string WorkingFolderOf(std::string_view path) {
+  const std::size_t slash = path.rfind('\\');
+  if (slash == std::string_view::npos) return {};
+  const std::string_view folder = path.substr(0, slash);
+  // "c:" alone is the current folder of drive c, not its root.
+  if (folder.size() == 2 && folder[1] == ':') return std::string(folder) + "\\";
+  return std::string(folder);
+}
+
+TLauncher::TLauncher(platform::IShell& shell, const platform::IFileSystem& files, ILaunchStore& store,
+                     const ILaunchSettings& settings, const platform::IRegistryReader& registry,
+                     const platform::IClock& clock)
+    : shell_(shell), files_(files), store_(store), settings_(settings), registry_(registry), clock_(clock) {}
+
+const TBrowserList& TLauncher::Browsers() {
+  if (!browsers_) browsers_ = GetBrowsers(registry_);
+  return *browsers_;
+}
+
+void TLauncher::Start(std::string verb, std::string file, std::string parameters, std::string directory) {
+  shell_.Execute({std::move(verb), std::move(file), std::move(parameters), std::move(directory),
+                  platform::TShowState::Normal});
+}
+
+void TLauncher::RecordVisit(index::TFileData& entry) {
+  entry.VisitTime = clock_.Now();
+  entry.VisitCount += 1;
+  entry.Hot += 1.0;
+  store_.Update(entry);
+}
+
+bool TLauncher::StartPath(const std::string& path, TShiftState Shift) {
+  if (files_.FileExists(path)) {
+    if (Shift & ssCtrl) {
+      Start("", "explorer.exe", "/e,/select," + Quoted(path));
+    } else {
+      Start("", path, "", WorkingFolderOf(path));
+    }
+    return true;
+  }
+  if (files_.DirectoryExists(path)) {
+    Start("", "explorer.exe", "/e," + Quoted(path));
+    return true;
+  }
+  return false;
+}
+
+TExecResult TLauncher::Exec(index::TFileData& AFileData, TShiftState Shift) {
+  switch (AFileData.FileType) {
+    case index::ftInner:
+      Start("", AFileData.FilePath, AFileData.FileParam);
+      break;
+    case index::ftEmail:
+      Start("open", "mailto:" + AFileData.FileName);
+      break;
+    case index::ftUrl: {
+      const std::string address = WebAddress(AFileData.FileName);
+      if (AFileData.FileParam.empty()) {
+        Start("open", address);
+      } else if (const std::optional<std::string_view> browser = Browsers().Find(AFileData.FileParam)) {
+        Start("", std::string(*browser), address);
+      }
+      break;
+    }
+    case index::ftCommand:
+      Start("", "cmd", CommandParameters(AFileData.FileName));
+      break;
+    case index::ftGoogle:
+      Start("open", GetSearchEngineUrl(settings_.SearchEngine(), AFileData.FileName, settings_.SearchEngineHosts()));
+      break;
+    case index::ftContact:
+    case index::ftOutlook: {
+      const std::string_view paths = AFileData.FilePath;
+      const std::string_view address = paths.substr(0, paths.find(','));
+      if (!IsEmail(address)) return TExecResult::Ignored;
+      Start("open", "mailto:" + std::string(address));
+      break;
+    }
+    case index::ftAuto:
+    case index::ftManual: {
+      // Copies first: the store's writes may refill what AFileData belongs to.
+      const std::string path = AFileData.FilePath;
+      const index::TFileType type = AFileData.FileType;
+      if (!StartPath(path, Shift)) {
+        store_.DeleteAFile(path);
+        return TExecResult::Vanished;
+      }
+      store_.UpdateOne(path, type);
+      return TExecResult::Visited;
+    }
+    default:
+      return TExecResult::Ignored;
+  }
+  RecordVisit(AFileData);
+  return TExecResult::Visited;
+}
+
+TExecResult TLauncher::ExecText(std::string_view AText, TShiftState Shift) {
+  const std::string text(TrimText(AText));
+  if (text.empty()) return TExecResult::Ignored;
+  const std::string lower = tindrel::text::ToLowerUtf8(text);
+  if (IsDir(lower)) {
+    if (!StartPath(text, Shift)) return TExecResult::Ignored;
+    store_.UpdateOne(text, index::ftManual);
+  } else if (IsEmail(lower)) {
+    Start("open", "mailto:" + text);
+    store_.UpdateOne(text, index::ftEmail);
+  } else if (IsUrl(lower)) {
+    Start("open", WebAddress(text));
+    store_.UpdateOne(text, index::ftUrl);
+  } else if (IsCommand(lower)) {
+    Start("", "cmd", CommandParameters(text));
+    store_.UpdateOne(text, index::ftCommand);
+  } else {
+    Start("open", GetSearchEngineUrl(settings_.SearchEngine(), text, settings_.SearchEngineHosts()));
+    store_.UpdateOne(text, index::ftGoogle);
+  }
+  return TExecResult::Visited;
+}
+
+}  // namespace tindrel::search

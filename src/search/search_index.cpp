@@ -1,0 +1,446 @@
+#include "search/search_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "text/case_fold.h"
+
+namespace tindrel::search {
+namespace {
+
+constexpr unsigned kFeatures = 256;
+constexpr std::size_t kTailLimit = 256;
+// Rebuild everything once dead slots or dead text outweigh the living.
+constexpr std::size_t kDeadSlack = 4096;
+constexpr std::size_t kGarbageSlack = std::size_t{1} << 20;
+
+// Columns 0-63: single bytes; letters, digits and the common separators get a
+// column of their own, other bytes share the rest.
+unsigned UnigramBit(unsigned char c) {
+  if (c >= 'a' && c <= 'z') return c - 'a';
+  if (c >= '0' && c <= '9') return 26u + (c - '0');
+  switch (c) {
+    case ' ': return 36;
+    case '.': return 37;
+    case '-': return 38;
+    case '_': return 39;
+    default: return 40u + (c * 157u) % 24u;
+  }
+}
+
+// Columns 64-255: byte pairs and triples, hashed.
+unsigned GramBit(std::uint32_t packed) {
+  const std::uint64_t h = packed * 0x9E3779B97F4A7C15ull;
+  return 64u + static_cast<unsigned>((h >> 32) % (kFeatures - 64));
+}
+
+template <typename F>
+void ForEachFeature(std::string_view s, F&& f) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const std::size_t n = s.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    f(UnigramBit(p[i]));
+    if (i + 1 < n) f(GramBit(p[i] | (std::uint32_t{p[i + 1]} << 8) | (2u << 24)));
+    if (i + 2 < n) f(GramBit(p[i] | (std::uint32_t{p[i + 1]} << 8) | (std::uint32_t{p[i + 2]} << 16) | (3u << 24)));
+  }
+}
+
+// NaN (never stored, but never let it break the order) goes last.
+double OrderHot(double hot) { return std::isnan(hot) ? -std::numeric_limits<double>::infinity() : hot; }
+
+// The first eight bytes of a name as a big-endian number: comparing these
+// decides most name comparisons without touching the arena.
+std::uint64_t NamePrefix(std::string_view name) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    v <<= 8;
+    if (i < name.size()) v |= static_cast<unsigned char>(name[i]);
+  }
+  return v;
+}
+
+std::uint32_t CheckedOffset(std::size_t value) {
+  if (value > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("search index: text arena over 4 GiB");
+  return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+// ---- IdMap ----
+
+std::size_t TSearchIndex::IdMap::Probe(std::int32_t id) const {
+  const std::uint64_t h = static_cast<std::uint32_t>(id) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h >> 20) & (cells_.size() - 1);
+}
+
+std::uint32_t TSearchIndex::IdMap::Find(std::int32_t id) const {
+  if (cells_.empty()) return kNone;
+  const std::size_t mask = cells_.size() - 1;
+  for (std::size_t i = Probe(id);; i = (i + 1) & mask) {
+    const Cell& c = cells_[i];
+    if (c.slot == kNone) return kNone;
+    if (c.slot != kErased && c.id == id) return c.slot;
+  }
+}
+
+void TSearchIndex::IdMap::Assign(std::int32_t id, std::uint32_t slot) {
+  if ((used_ + 1) * 10 > cells_.size() * 7) Grow();
+  const std::size_t mask = cells_.size() - 1;
+  std::size_t free_cell = cells_.size();
+  for (std::size_t i = Probe(id);; i = (i + 1) & mask) {
+    Cell& c = cells_[i];
+    if (c.slot == kNone) {
+      if (free_cell == cells_.size()) {
+        free_cell = i;
+        ++used_;
+      }
+      break;
+    }
+    if (c.slot == kErased) {
+      if (free_cell == cells_.size()) free_cell = i;
+    } else if (c.id == id) {
+      c.slot = slot;
+      return;
+    }
+  }
+  cells_[free_cell] = {id, slot};
+}
+
+void TSearchIndex::IdMap::Erase(std::int32_t id) {
+  if (cells_.empty()) return;
+  const std::size_t mask = cells_.size() - 1;
+  for (std::size_t i = Probe(id);; i = (i + 1) & mask) {
+    Cell& c = cells_[i];
+    if (c.slot == kNone) return;
+    if (c.slot != kErased && c.id == id) {
+      c.slot = kErased;
+      return;
+    }
+  }
+}
+
+void TSearchIndex::IdMap::Clear() {
+  cells_.clear();
+  used_ = 0;
+}
+
+void TSearchIndex::IdMap::Grow() {
+  std::vector<Cell> old;
+  old.swap(cells_);
+  std::size_t living = 0;
+  for (const Cell& c : old) living += (c.slot != kNone && c.slot != kErased) ? 1 : 0;
+  cells_.assign(std::max<std::size_t>(64, std::bit_ceil((living + 1) * 2)), Cell{0, kNone});
+  used_ = 0;
+  for (const Cell& c : old) {
+    if (c.slot != kNone && c.slot != kErased) Assign(c.id, c.slot);
+  }
+}
+
+// ---- TSearchIndex ----
+
+TSearchIndex::TSearchIndex() { EnsureCapacity(1); }
+
+bool TSearchIndex::Before(const Slot& a, const Slot& b) const {
+  const double ha = OrderHot(a.hot);
+  const double hb = OrderHot(b.hot);
+  if (ha != hb) return ha > hb;
+  const int c = Name(a).compare(Name(b));
+  if (c != 0) return c < 0;
+  return a.id < b.id;
+}
+
+void TSearchIndex::EnsureCapacity(std::size_t slots) {
+  const std::size_t words = (slots + 63) / 64;
+  if (words <= words_cap_) return;
+  const std::size_t cap = std::max({words, words_cap_ * 2, std::size_t{16}});
+  std::vector<std::uint64_t> bits(kFeatures * cap, 0);
+  for (unsigned f = 0; f < kFeatures && words_cap_ > 0; ++f) {
+    std::copy_n(bits_.begin() + static_cast<std::ptrdiff_t>(f * words_cap_), words_cap_,
+                bits.begin() + static_cast<std::ptrdiff_t>(f * cap));
+  }
+  bits_.swap(bits);
+  alive_.resize(cap, 0);
+  words_cap_ = cap;
+}
+
+void TSearchIndex::SetBits(std::uint32_t slot) {
+  const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+  std::uint64_t* column_word = bits_.data() + slot / 64;
+  ForEachFeature(Text(slots_[slot]), [&](unsigned f) { column_word[f * words_cap_] |= bit; });
+  alive_[slot / 64] |= bit;
+}
+
+void TSearchIndex::ClearBits(std::uint32_t begin, std::uint32_t end) {
+  if (begin >= end) return;
+  const std::size_t first_word = begin / 64;
+  const std::size_t last_word = (end - 1) / 64;
+  const std::uint64_t first_mask = ~std::uint64_t{0} << (begin % 64);
+  const std::uint64_t last_mask = end % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (end % 64)) - 1;
+  const auto clear = [&](std::uint64_t* column) {
+    if (first_word == last_word) {
+      column[first_word] &= ~(first_mask & last_mask);
+      return;
+    }
+    column[first_word] &= ~first_mask;
+    std::fill(column + first_word + 1, column + last_word, 0);
+    column[last_word] &= ~last_mask;
+  };
+  for (unsigned f = 0; f < kFeatures; ++f) clear(bits_.data() + f * words_cap_);
+  clear(alive_.data());
+}
+
+void TSearchIndex::Append(const index::TFileData& entry) {
+  EnsureCapacity(slots_.size() + 1);
+  Slot s{};
+  s.id = entry.FileId;
+  s.hot = entry.Hot;
+  const std::size_t text_off = arena_.size();
+  s.text_off = CheckedOffset(text_off);
+  const std::string_view full = entry.FullName;
+  const bool name_heads_text = full.starts_with(entry.FileName) &&
+                               (full.size() == entry.FileName.size() ||
+                                (static_cast<unsigned char>(full[entry.FileName.size()]) & 0xC0) != 0x80);
+  if (name_heads_text) {
+    // The usual case: the name heads the search text, so it is stored once
+    // (lower-cased in two pieces split between two characters).
+    text::AppendToLower(arena_, entry.FileName);
+    s.name_off = s.text_off;
+    s.name_len = CheckedOffset(arena_.size() - text_off);
+    text::AppendToLower(arena_, full.substr(entry.FileName.size()));
+    s.text_len = CheckedOffset(arena_.size() - text_off);
+  } else {
+    text::AppendToLower(arena_, entry.FullName);
+    s.text_len = CheckedOffset(arena_.size() - text_off);
+    s.name_off = CheckedOffset(arena_.size());
+    text::AppendToLower(arena_, entry.FileName);
+    s.name_len = CheckedOffset(arena_.size() - s.name_off);
+  }
+  CheckedOffset(arena_.size());
+  const auto slot = static_cast<std::uint32_t>(slots_.size());
+  slots_.push_back(s);
+  // Under bulk the tail's bits are left for EndBulk, which sets them once
+  // the tail is sorted; until then the tail is scanned without them.
+  if (bulk_) {
+    alive_[slot / 64] |= std::uint64_t{1} << (slot % 64);
+  } else {
+    SetBits(slot);
+  }
+  ids_.Assign(s.id, slot);
+  ++alive_count_;
+}
+
+void TSearchIndex::Kill(std::uint32_t slot) {
+  alive_[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
+  --alive_count_;
+  const Slot& s = slots_[slot];
+  garbage_ += s.text_len + (s.name_off != s.text_off ? s.name_len : 0);
+}
+
+void TSearchIndex::BeginBulk() { bulk_ = true; }
+
+void TSearchIndex::EndBulk() {
+  bulk_ = false;
+  FlushTail();
+  MaybeCompact();
+}
+
+void TSearchIndex::RowStored(const index::TFileData& entry) {
+  if (const std::uint32_t old = ids_.Find(entry.FileId); old != IdMap::kNone) Kill(old);
+  Append(entry);
+  if (bulk_) return;
+  if (slots_.size() - TailBegin() >= kTailLimit) FlushTail();
+  MaybeCompact();
+}
+
+void TSearchIndex::RowDeleted(std::int32_t file_id) {
+  const std::uint32_t slot = ids_.Find(file_id);
+  if (slot == IdMap::kNone) return;
+  Kill(slot);
+  ids_.Erase(file_id);
+  if (!bulk_) MaybeCompact();
+}
+
+void TSearchIndex::HotDivided(double divisor) {
+  for (Slot& s : slots_) s.hot /= divisor;
+  // Division keeps the order of unequal values but may make neighbours
+  // equal, and then their names decide: re-sort each run of equal Hot that
+  // came out of order.
+  for (const Segment& seg : segments_) {
+    std::uint32_t run_begin = seg.begin;
+    const Slot* prev = nullptr;
+    bool sorted = true;
+    for (std::uint32_t i = seg.begin; i <= seg.end; ++i) {
+      if (i < seg.end && !IsAlive(i)) continue;
+      if (i == seg.end || (prev != nullptr && OrderHot(slots_[i].hot) != OrderHot(prev->hot))) {
+        if (!sorted) ResortRange(run_begin, i);
+        run_begin = i;
+        sorted = true;
+      } else if (prev != nullptr && Before(slots_[i], *prev)) {
+        sorted = false;
+      }
+      if (i < seg.end) prev = &slots_[i];
+    }
+  }
+}
+
+void TSearchIndex::ResortRange(std::uint32_t begin, std::uint32_t end) {
+  std::vector<Slot> living;
+  for (std::uint32_t i = begin; i < end; ++i) {
+    if (IsAlive(i)) living.push_back(slots_[i]);
+  }
+  std::sort(living.begin(), living.end(), [this](const Slot& a, const Slot& b) { return Before(a, b); });
+  // The living take the front of the range in their order; the dead slots
+  // after them stay dead (their texts are garbage already).
+  ClearBits(begin, end);
+  for (std::uint32_t i = 0; i < living.size(); ++i) {
+    const std::uint32_t slot = begin + i;
+    slots_[slot] = living[i];
+    SetBits(slot);
+    ids_.Assign(living[i].id, slot);
+  }
+}
+
+void TSearchIndex::FlushTail() {
+  RebuildFrom(TailBegin());
+  while (segments_.size() >= 2) {
+    const Segment& older = segments_[segments_.size() - 2];
+    const Segment& younger = segments_.back();
+    if (older.end - older.begin > 2 * (younger.end - younger.begin)) break;
+    RebuildFrom(older.begin);
+  }
+}
+
+void TSearchIndex::MaybeCompact() {
+  const std::size_t dead = slots_.size() - alive_count_;
+  if ((dead > kDeadSlack && dead > alive_count_) || (garbage_ > kGarbageSlack && garbage_ * 2 > arena_.size())) {
+    RebuildFrom(0);
+  }
+}
+
+void TSearchIndex::RebuildFrom(std::uint32_t first_slot) {
+  struct Item {
+    double hot;
+    std::uint64_t prefix;
+    std::uint32_t slot;
+  };
+  std::vector<Item> items;
+  for (std::uint32_t i = first_slot; i < slots_.size(); ++i) {
+    if (IsAlive(i)) items.push_back({OrderHot(slots_[i].hot), NamePrefix(Name(slots_[i])), i});
+  }
+  std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
+    if (a.hot != b.hot) return a.hot > b.hot;
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return Before(slots_[a.slot], slots_[b.slot]);
+  });
+
+  // The texts move with the slots, so that a segment's texts lie in its
+  // order and a scan reads the arena forward.
+  std::size_t bytes = 0;
+  for (const Item& it : items) {
+    const Slot& s = slots_[it.slot];
+    bytes += s.text_len + (s.name_off != s.text_off ? s.name_len : 0);
+  }
+  std::string fresh;
+  std::string& target = first_slot == 0 ? fresh : arena_;
+  target.reserve(target.size() + bytes);
+  CheckedOffset(target.size() + bytes);
+  std::vector<Slot> moved;
+  moved.reserve(items.size());
+  for (const Item& it : items) {
+    Slot s = slots_[it.slot];
+    const bool separate_name = s.name_off != s.text_off;
+    const std::uint32_t text_off = static_cast<std::uint32_t>(target.size());
+    target.append(arena_.data() + s.text_off, s.text_len);  // no reallocation: reserved above
+    const std::uint32_t name_off = static_cast<std::uint32_t>(target.size());
+    if (separate_name) target.append(arena_.data() + s.name_off, s.name_len);
+    if (first_slot != 0) garbage_ += s.text_len + (separate_name ? s.name_len : 0);
+    s.text_off = text_off;
+    s.name_off = separate_name ? name_off : text_off;
+    moved.push_back(s);
+  }
+  if (first_slot == 0) {
+    arena_.swap(fresh);
+    garbage_ = 0;
+  }
+
+  ClearBits(first_slot, static_cast<std::uint32_t>(slots_.size()));
+  alive_count_ -= items.size();
+  slots_.resize(first_slot);
+  for (const Slot& s : moved) {
+    const auto slot = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(s);
+    SetBits(slot);
+    ids_.Assign(s.id, slot);
+    ++alive_count_;
+  }
+  while (!segments_.empty() && segments_.back().begin >= first_slot) segments_.pop_back();
+  if (!moved.empty()) segments_.push_back({first_slot, static_cast<std::uint32_t>(slots_.size())});
+}
+
+void TSearchIndex::ScanRange(std::uint32_t begin, std::uint32_t end, const std::vector<unsigned>& features,
+                             const std::vector<std::string>& words, std::size_t limit,
+                             std::vector<std::uint32_t>& out) const {
+  if (begin >= end) return;
+  std::size_t found = 0;
+  const std::size_t last_word = (end - 1) / 64;
+  for (std::size_t w = begin / 64; w <= last_word; ++w) {
+    std::uint64_t x = alive_[w];
+    if (w == begin / 64) x &= ~std::uint64_t{0} << (begin % 64);
+    if (w == last_word && end % 64 != 0) x &= (std::uint64_t{1} << (end % 64)) - 1;
+    for (const unsigned f : features) {
+      if (x == 0) break;
+      x &= bits_[f * words_cap_ + w];
+    }
+    while (x != 0) {
+      const auto slot = static_cast<std::uint32_t>(w * 64 + static_cast<unsigned>(std::countr_zero(x)));
+      x &= x - 1;
+      const std::string_view text = Text(slots_[slot]);
+      const bool match = std::all_of(words.begin(), words.end(),
+                                     [&](const std::string& word) { return text.find(word) != std::string_view::npos; });
+      if (!match) continue;
+      out.push_back(slot);
+      if (++found == limit) return;
+    }
+  }
+}
+
+std::vector<std::int32_t> TSearchIndex::Search(const std::vector<std::string>& words) const {
+  std::vector<std::string> lowered;
+  lowered.reserve(words.size());
+  bool wanted[kFeatures] = {};
+  for (const std::string& word : words) {
+    if (word.empty()) continue;
+    lowered.push_back(text::ToLowerUtf8(word));
+    ForEachFeature(lowered.back(), [&](unsigned f) { wanted[f] = true; });
+  }
+  std::vector<unsigned> features;
+  for (unsigned f = 0; f < kFeatures; ++f) {
+    if (wanted[f]) features.push_back(f);
+  }
+
+  std::vector<std::uint32_t> found;
+  for (const Segment& seg : segments_) ScanRange(seg.begin, seg.end, features, lowered, kMaxResults, found);
+  ScanRange(TailBegin(), static_cast<std::uint32_t>(slots_.size()), bulk_ ? std::vector<unsigned>{} : features,
+            lowered, std::numeric_limits<std::size_t>::max(), found);
+
+  const auto better = [this](std::uint32_t a, std::uint32_t b) { return Before(slots_[a], slots_[b]); };
+  const std::size_t n = std::min(found.size(), kMaxResults);
+  std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), found.end(), better);
+  std::vector<std::int32_t> ids;
+  ids.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) ids.push_back(slots_[found[i]].id);
+  return ids;
+}
+
+TSearchIndex::TMemoryUse TSearchIndex::MemoryUse() const {
+  const std::size_t text = arena_.size() - garbage_;
+  const std::size_t total = arena_.capacity() + slots_.capacity() * sizeof(Slot) +
+                            (alive_.capacity() + bits_.capacity()) * sizeof(std::uint64_t) + ids_.Bytes() +
+                            segments_.capacity() * sizeof(Segment);
+  return {text, total};
+}
+
+}  // namespace tindrel::search

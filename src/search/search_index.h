@@ -1,0 +1,136 @@
+// The in-memory answer to "the 14 best entries whose lower-cased search text
+// contains every typed word", kept in step with the table through the store's
+// change reports, so that typing never waits for the database.
+//
+// How it works. Every entry is a slot: its id, Hot, and the lower-cased
+// FullName and FileName in one text arena. Slots are grouped in segments; a
+// segment is a run of slots sorted in result order (Hot descending, name,
+// id), so a scan of one segment can stop at its 14th match. New and changed
+// entries go to an unsorted tail of at most kTailLimit slots; a full tail is
+// sorted into a segment of its own, and the youngest segments are merged
+// whenever the older is at most twice the size of the younger (a binary
+// counter: each entry is merged O(log n) times, and there are O(log n)
+// segments). A changed entry gets a new slot and its old one dies; dead
+// slots are dropped when their segment is merged, or by a full rebuild once
+// they outnumber the living.
+//
+// To skip quickly over entries that cannot match, each slot sets bits in 256
+// bit columns: one per byte class (unigrams) and hashed columns for every
+// byte pair and triple of its text. A word can only occur in a text whose
+// bits include all of the word's own, so a scan ANDs the query's columns 64
+// slots at a time and looks at the text only of the slots that survive. A
+// rare word or no match therefore costs a few hundred kilobytes of AND, not
+// a pass over the text.
+//
+// Matching is byte-wise on UTF-8, which is code-point-wise since UTF-8 is
+// self-synchronising. Single-threaded: the owner calls it from the thread
+// that owns the store.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "index/change_listener.h"
+#include "index/file_data.h"
+
+namespace tindrel::search {
+
+inline constexpr std::size_t kMaxResults = 14;
+
+class TSearchIndex final : public index::IFileChangeListener {
+ public:
+  TSearchIndex();
+
+  // Between these, stored rows are only collected and are ordered once at
+  // the end: for the initial load from all rows, and for bulk rewrites.
+  void BeginBulk();
+  void EndBulk();
+
+  void RowStored(const index::TFileData& entry) override;
+  void RowDeleted(std::int32_t file_id) override;
+  void HotDivided(double divisor) override;
+
+  // The ids of the best kMaxResults entries whose lower-cased FullName holds
+  // every word (compared lower-cased), best first. No words: the hottest.
+  std::vector<std::int32_t> Search(const std::vector<std::string>& words) const;
+
+  std::size_t Size() const { return alive_count_; }
+
+  struct TMemoryUse {
+    std::size_t text_bytes;   // lower-cased texts held
+    std::size_t total_bytes;  // everything, by capacity
+  };
+  TMemoryUse MemoryUse() const;
+
+ private:
+  struct Slot {
+    std::int32_t id;
+    std::uint32_t text_off;  // lower-cased FullName in the arena
+    std::uint32_t text_len;
+    std::uint32_t name_off;  // lower-cased FileName: usually the head of the FullName
+    std::uint32_t name_len;
+    double hot;
+  };
+
+  // id -> slot, open addressing; far smaller than a node-based map.
+  class IdMap {
+   public:
+    std::uint32_t Find(std::int32_t id) const;  // kNone when absent
+    void Assign(std::int32_t id, std::uint32_t slot);
+    void Erase(std::int32_t id);
+    void Clear();
+    std::size_t Bytes() const { return cells_.capacity() * sizeof(Cell); }
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+   private:
+    static constexpr std::uint32_t kErased = 0xFFFFFFFEu;
+    struct Cell {
+      std::int32_t id;
+      std::uint32_t slot;
+    };
+    std::size_t Probe(std::int32_t id) const;
+    void Grow();
+    std::vector<Cell> cells_;
+    std::size_t used_ = 0;  // cells not kNone (living and erased)
+  };
+
+  struct Segment {
+    std::uint32_t begin;
+    std::uint32_t end;
+  };
+
+  bool Before(const Slot& a, const Slot& b) const;
+  std::string_view Text(const Slot& s) const { return {arena_.data() + s.text_off, s.text_len}; }
+  std::string_view Name(const Slot& s) const { return {arena_.data() + s.name_off, s.name_len}; }
+  bool IsAlive(std::uint32_t slot) const { return (alive_[slot / 64] >> (slot % 64)) & 1u; }
+
+  std::uint32_t TailBegin() const { return segments_.empty() ? 0 : segments_.back().end; }
+  void Append(const index::TFileData& entry);
+  void Kill(std::uint32_t slot);
+  void FlushTail();
+  void RebuildFrom(std::uint32_t first_slot);
+  void EnsureCapacity(std::size_t slots);
+  void SetBits(std::uint32_t slot);
+  void ClearBits(std::uint32_t begin, std::uint32_t end);
+  void ResortRange(std::uint32_t begin, std::uint32_t end);
+  void MaybeCompact();
+
+  void ScanRange(std::uint32_t begin, std::uint32_t end, const std::vector<unsigned>& features,
+                 const std::vector<std::string>& words, std::size_t limit, std::vector<std::uint32_t>& out) const;
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint64_t> alive_;  // one bit per slot
+  std::vector<std::uint64_t> bits_;   // kFeatures columns of words_cap_ words each
+  std::size_t words_cap_ = 0;
+  std::string arena_;
+  std::size_t garbage_ = 0;  // arena bytes no living slot uses
+  std::vector<Segment> segments_;
+  IdMap ids_;
+  std::size_t alive_count_ = 0;
+  bool bulk_ = false;
+};
+
+}  // namespace tindrel::search

@@ -1,0 +1,359 @@
+#include "search/search_index.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+#include "text/case_fold.h"
+#include "search/words.h"
+
+namespace tindrel::search {
+namespace {
+
+using index::TFileData;
+
+TFileData Row(std::int32_t id, std::string name, double hot, std::string spell = {}) {
+  TFileData e;
+  e.FileId = id;
+  e.FileName = name;
+  e.FullName = spell.empty() ? name : name + " " + spell;
+  e.Hot = hot;
+  return e;
+}
+
+std::vector<std::int32_t> Find(const TSearchIndex& index, std::string_view text) {
+  return index.Search(SplitWords(text));
+}
+
+// ---- the specified statement on SQLite, as the reference ----
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StmtFinalizer {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
+void LowerFunction(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::string lowered = text::ToLowerUtf8(text == nullptr ? "" : std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+  sqlite3_result_text(context, lowered.data(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
+}
+
+class ReferenceTable {
+ public:
+  ReferenceTable() {
+    sqlite3* raw = nullptr;
+    Check(sqlite3_open(":memory:", &raw));
+    db_.reset(raw);
+    Check(sqlite3_create_function(raw, "LCase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LowerFunction, nullptr,
+                                  nullptr));
+    Exec("create table File(FileId integer primary key, FileName text not null, FullName text not null, Hot real not null)");
+  }
+
+  void Store(const TFileData& e) {
+    Stmt s = Prepare("insert or replace into File(FileId, FileName, FullName, Hot) values(?, ?, ?, ?)");
+    sqlite3_bind_int(s.get(), 1, e.FileId);
+    sqlite3_bind_text(s.get(), 2, e.FileName.data(), static_cast<int>(e.FileName.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s.get(), 3, e.FullName.data(), static_cast<int>(e.FullName.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_double(s.get(), 4, e.Hot);
+    Step(s.get());
+  }
+  void Delete(std::int32_t id) { Exec("delete from File where FileId = " + std::to_string(id)); }
+  void DivideHot(double d) { Exec("update File set Hot = Hot / " + std::to_string(static_cast<int>(d))); }
+
+  // select top 14 ... where 1 = 1 and InStr(1, LCase(FullName), LCase(word), 0) <> 0 ...
+  // order by Hot desc, FileName (without case), FileId
+  std::vector<std::int32_t> Search(const std::vector<std::string>& words) {
+    std::string sql = "select FileId from File where 1 = 1";
+    for (std::size_t i = 0; i < words.size(); ++i) sql += " and instr(LCase(FullName), LCase(?)) <> 0";
+    sql += " order by Hot desc, LCase(FileName), FileId limit 14";
+    Stmt s = Prepare(sql);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      sqlite3_bind_text(s.get(), static_cast<int>(i + 1), words[i].data(), static_cast<int>(words[i].size()),
+                        SQLITE_TRANSIENT);
+    }
+    std::vector<std::int32_t> ids;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) ids.push_back(sqlite3_column_int(s.get(), 0));
+    return ids;
+  }
+
+ private:
+  using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+  void Check(int rc) {
+    if (rc != SQLITE_OK) throw std::runtime_error(db_ ? sqlite3_errmsg(db_.get()) : "sqlite3_open");
+  }
+  Stmt Prepare(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    Check(sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &s, nullptr));
+    return Stmt(s);
+  }
+  void Step(sqlite3_stmt* s) {
+    if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_.get()));
+  }
+  void Exec(const std::string& sql) { Check(sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr)); }
+
+  std::unique_ptr<sqlite3, DbCloser> db_;
+};
+
+// ---- random names: Latin, accented and Chinese with their spell codes ----
+
+class NameMaker {
+ public:
+  explicit NameMaker(unsigned seed) : rng_(seed) {}
+
+  TFileData Make(std::int32_t id) {
+    TFileData e;
+    e.FileId = id;
+    const int kind = Pick(10);
+    std::string full, initials;
+    if (kind < 3) {
+      // Chinese, with the full and initial spell codes after the name
+      const int n = 1 + Pick(4);
+      for (int i = 0; i < n; ++i) {
+        const auto& [hanzi, syllable] = kHanzi[Pick(static_cast<int>(std::size(kHanzi)))];
+        e.FileName += hanzi;
+        full += syllable;
+        initials += syllable[0];
+      }
+      e.FileName += Pick(2) == 0 ? ".lnk - " + Word() + ".exe" : "." + Word();
+      e.FullName = e.FileName + " " + full + " " + initials;
+    } else {
+      e.FileName = Word();
+      const int words = Pick(3);
+      for (int i = 0; i < words; ++i) e.FileName += (Pick(3) == 0 ? "'" : " ") + Word();
+      e.FileName += kExts[Pick(static_cast<int>(std::size(kExts)))];
+      e.FullName = e.FileName;
+    }
+    static constexpr double kHots[] = {0, 0, 0, 0, 1, 1, 2, 1.0 / 3, 2.5, 0.001, 7};
+    e.Hot = kHots[Pick(static_cast<int>(std::size(kHots)))];
+    return e;
+  }
+
+  // A query built from the same pieces: found, not found, mixed case.
+  std::string Query() {
+    std::string q;
+    const int words = Pick(4);
+    for (int i = 0; i < words; ++i) {
+      if (!q.empty()) q += Pick(3) == 0 ? "  " : " ";
+      switch (Pick(7)) {
+        case 0: q += Word().substr(0, 1 + Pick(3)); break;
+        case 1: q += Capitalized(Word()); break;
+        case 2: q += kHanzi[Pick(static_cast<int>(std::size(kHanzi)))].first; break;
+        case 3: q += std::string(1, "jsbdwxyzq"[Pick(9)]) + std::string(1, "jsbdwxyzq"[Pick(9)]); break;
+        case 4: q += "\xC3\x89"; break;  // É, found as é
+        case 5: q += "o'b"; break;
+        default: q += Word(); break;
+      }
+    }
+    return q;
+  }
+
+ private:
+  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  std::string Word() {
+    static constexpr const char* kWords[] = {"notes", "Report", "setup", "OBrien", "obey",   "caf\xC3\xA9", "CAF\xC3\x89",
+                                             "\xC3\x89t\xC3\xA9", "photo", "IMG",   "readme", "Budget",    "music", "x",
+                                             "mp3",   "jsb",    "tool",   "Windows"};
+    return kWords[Pick(static_cast<int>(std::size(kWords)))];
+  }
+  std::string Capitalized(std::string w) {
+    for (char& c : w) {
+      if (c >= 'a' && c <= 'z' && Pick(2) == 0) c = static_cast<char>(c - 'a' + 'A');
+    }
+    return w;
+  }
+
+  static constexpr std::pair<const char*, const char*> kHanzi[] = {
+      {"记", "ji"}, {"事", "shi"}, {"本", "ben"}, {"文", "wen"}, {"档", "dang"}, {"音", "yin"}, {"乐", "yue"}, {"图", "tu"}};
+  static constexpr const char* kExts[] = {"", ".txt", ".DOC", ".exe", ".lnk", ".mp3"};
+  std::mt19937 rng_;
+};
+
+class SearchIndexEquivalence : public ::testing::TestWithParam<unsigned> {
+ protected:
+  void Store(const TFileData& e) {
+    index.RowStored(e);
+    table.Store(e);
+  }
+  void ExpectSameAnswers(NameMaker& maker, int queries) {
+    for (int i = 0; i < queries; ++i) {
+      const std::string q = i == 0 ? "" : maker.Query();
+      const std::vector<std::string> words = SplitWords(q);
+      ASSERT_EQ(index.Search(words), table.Search(words)) << "query \"" << q << "\"";
+    }
+  }
+  TSearchIndex index;
+  ReferenceTable table;
+};
+
+// Loads, then inserts, rewrites, deletes and decays in random order,
+// comparing the answers of random queries all along: enough writes to fill
+// and merge tails and segments and to rebuild after mass deletes.
+TEST_P(SearchIndexEquivalence, AnswersAsTheStatementDoes) {
+  NameMaker maker(GetParam());
+  std::mt19937 rng(GetParam() * 7 + 1);
+  std::int32_t next_id = 1;
+  std::vector<std::int32_t> ids;
+
+  index.BeginBulk();
+  for (int i = 0; i < 3000; ++i) {
+    ids.push_back(next_id);
+    Store(maker.Make(next_id++));
+  }
+  index.EndBulk();
+  ExpectSameAnswers(maker, 60);
+
+  for (int round = 0; round < 12; ++round) {
+    for (int op = 0; op < 300; ++op) {
+      const int what = std::uniform_int_distribution<int>(0, 9)(rng);
+      if (what < 4 || ids.empty()) {
+        ids.push_back(next_id);
+        Store(maker.Make(next_id++));
+      } else if (what < 8) {
+        // a visit, a rename, or both
+        const std::int32_t id = ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(rng)];
+        TFileData e = maker.Make(id);
+        if (what == 4) e.Hot += 1.0;
+        Store(e);
+      } else {
+        const std::size_t k = std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(rng);
+        index.RowDeleted(ids[k]);
+        table.Delete(ids[k]);
+        ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(k));
+      }
+    }
+    if (round % 4 == 3) {
+      index.HotDivided(3);
+      table.DivideHot(3);
+    }
+    ExpectSameAnswers(maker, 25);
+  }
+
+  // mass delete (a reindex drops a kind), then reload under bulk
+  std::shuffle(ids.begin(), ids.end(), rng);
+  while (ids.size() > 400) {
+    index.RowDeleted(ids.back());
+    table.Delete(ids.back());
+    ids.pop_back();
+  }
+  ExpectSameAnswers(maker, 40);
+  index.BeginBulk();
+  for (int i = 0; i < 5000; ++i) Store(maker.Make(next_id++));
+  index.EndBulk();
+  ExpectSameAnswers(maker, 40);
+  EXPECT_EQ(index.Size(), ids.size() + 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SearchIndexEquivalence, ::testing::Values(1u, 2u, 3u));
+
+// ---- the seeded cases ----
+
+class SearchIndexSeeded : public ::testing::Test {
+ protected:
+  SearchIndexSeeded() {
+    index.RowStored(Row(1, "记事本.lnk - notepad.exe", 3, "jishiben jsb"));
+    index.RowStored(Row(2, "O'Brien.txt", 1));
+    index.RowStored(Row(3, "Obey.txt", 1));
+    index.RowStored(Row(4, "budget report.xls", 2));
+    index.RowStored(Row(5, "Report.doc", 2));
+    index.RowStored(Row(6, "report.doc", 2));
+    index.RowStored(Row(7, "annual REPORT.pdf", 2));
+  }
+  TSearchIndex index;
+};
+
+TEST_F(SearchIndexSeeded, FindsChineseNamesByInitialsAndSyllables) {
+  EXPECT_EQ(Find(index, "jsb"), std::vector<std::int32_t>{1});
+  EXPECT_EQ(Find(index, "JiShi"), std::vector<std::int32_t>{1});
+  EXPECT_EQ(Find(index, "事本"), std::vector<std::int32_t>{1});
+}
+
+TEST_F(SearchIndexSeeded, TwoSpacesEqualOne) {
+  EXPECT_EQ(Find(index, "report  doc"), Find(index, "report doc"));
+  EXPECT_EQ(Find(index, "report doc"), (std::vector<std::int32_t>{5, 6}));
+}
+
+TEST_F(SearchIndexSeeded, QuoteIsSearchedLiterally) {
+  EXPECT_EQ(Find(index, "o'b"), std::vector<std::int32_t>{2});
+  EXPECT_EQ(Find(index, "\"o'b"), std::vector<std::int32_t>{});
+}
+
+TEST_F(SearchIndexSeeded, TiesGoByNameWithoutCaseThenById) {
+  // Hot 2 for all four; names: annual REPORT.pdf, budget report.xls, Report.doc (5), report.doc (6)
+  EXPECT_EQ(Find(index, "report"), (std::vector<std::int32_t>{7, 4, 5, 6}));
+}
+
+TEST_F(SearchIndexSeeded, WordsMatchInAnyOrderAndCase) {
+  EXPECT_EQ(Find(index, "PDF annual"), std::vector<std::int32_t>{7});
+  EXPECT_EQ(Find(index, "report zzz"), std::vector<std::int32_t>{});
+}
+
+TEST(SearchIndex, EmptyTextListsTheFourteenHottest) {
+  TSearchIndex index;
+  for (int i = 1; i <= 30; ++i) index.RowStored(Row(i, "entry" + std::to_string(i), i % 10));
+  // Hot 9 first: entry19, entry29, entry9 by name; then Hot 8, ...
+  const std::vector<std::int32_t> expected = {19, 29, 9, 18, 28, 8, 17, 27, 7, 16, 26, 6, 15, 25};
+  EXPECT_EQ(Find(index, ""), expected);
+  EXPECT_EQ(Find(index, "   "), expected);
+}
+
+TEST(SearchIndex, WritesMoveEntries) {
+  TSearchIndex index;
+  index.RowStored(Row(1, "alpha", 1));
+  index.RowStored(Row(2, "beta", 2));
+  index.RowStored(Row(3, "gamma", 3));
+  EXPECT_EQ(Find(index, "a"), (std::vector<std::int32_t>{3, 2, 1}));
+  index.RowStored(Row(1, "alpha", 5));  // a visit
+  EXPECT_EQ(Find(index, "a"), (std::vector<std::int32_t>{1, 3, 2}));
+  index.RowStored(Row(3, "delta", 3));  // renamed
+  EXPECT_EQ(Find(index, "gamma"), std::vector<std::int32_t>{});
+  EXPECT_EQ(Find(index, "delta"), std::vector<std::int32_t>{3});
+  index.RowDeleted(2);
+  index.RowDeleted(99);  // unknown: nothing happens
+  EXPECT_EQ(Find(index, "a"), (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(index.Size(), 2u);
+}
+
+TEST(SearchIndex, AnswersWhileABulkLoadIsUnderWay) {
+  TSearchIndex index;
+  index.RowStored(Row(1, "alpha", 1));
+  index.BeginBulk();
+  index.RowStored(Row(2, "alphabet", 3));
+  index.RowStored(Row(3, "beta", 2));
+  EXPECT_EQ(Find(index, "alpha"), (std::vector<std::int32_t>{2, 1}));
+  index.EndBulk();
+  EXPECT_EQ(Find(index, "alpha"), (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(Find(index, "bet"), (std::vector<std::int32_t>{2, 3}));
+}
+
+TEST(SearchIndex, DecayThatMakesHotEqualLetsTheNameDecide) {
+  double x = 1.5;
+  while (x / 3 != std::nextafter(x, 2.0) / 3) x = std::nextafter(x, 2.0);
+  TSearchIndex index;
+  index.BeginBulk();
+  index.RowStored(Row(1, "b", std::nextafter(x, 2.0)));
+  index.RowStored(Row(2, "a", x));
+  index.EndBulk();
+  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{1, 2}));
+  index.HotDivided(3);
+  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{2, 1}));
+}
+
+TEST(SearchIndex, NameThatIsNotTheHeadOfTheSearchTextStillOrders) {
+  TSearchIndex index;
+  TFileData e = Row(1, "Zeta", 0);
+  e.FullName = "other text";
+  index.RowStored(e);
+  index.RowStored(Row(2, "Alpha other", 0));
+  EXPECT_EQ(Find(index, "other"), (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(Find(index, "zeta"), std::vector<std::int32_t>{});  // only the search text is searched
+}
+
+}  // namespace
+}  // namespace tindrel::search
