@@ -79,6 +79,10 @@ endfunction()
 #   with ctest, so the harness stays compiled and its seeds run under the
 #   sanitizers with every test run.
 option(TINDREL_FUZZ "Build fuzz targets with libFuzzer (clang only)" OFF)
+if(TINDREL_FUZZ)
+  # Coverage for every library a target calls, not only the target itself.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 function(tindrel_fuzz_target name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "CORPUS" "SOURCES;DEPENDS")
   if(WIN32)
