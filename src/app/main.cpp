@@ -8,8 +8,11 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   try {
+    tindrel::win32::ComApartment apartment;
     tindrel::win32::TFormMain form(instance);
-    form.ShowCentred();
+    form.LoadString();
+    form.ApplySettingMarks();
+    form.edChange();
     return tindrel::win32::RunMessageLoop();
   } catch (const std::exception& e) {
     ::MessageBoxW(nullptr, tindrel::win32::Widen(e.what()).c_str(), L"Tindrel", MB_OK | MB_ICONERROR);
