@@ -6,6 +6,7 @@
 #pragma once
 
 #include "index/file_data.h"
+#include "search/classify.h"
 
 #include <windows.h>
 
@@ -20,7 +21,7 @@
 namespace tindrel::win32 {
 
 // The icon at the left of the edit line when no row is selected.
-enum class TEditIcon { Arrow, Dir, Email, Url, Command, Google };
+using search::TEditIcon;
 
 // The search behind the edit line.
 class IEntrySearch {
