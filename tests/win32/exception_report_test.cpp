@@ -140,6 +140,12 @@ std::wstring ItemText(HWND dialog, int id) {
   return text;
 }
 
+std::wstring TextOfReport(HWND report) {
+  wchar_t text[256]{};
+  ::SendMessageW(report, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
 RECT ClientRectOf(HWND dialog, int id) {
   RECT r{};
   HWND item = ::GetDlgItem(dialog, id);
@@ -209,6 +215,41 @@ TEST_P(ExceptionDialogTest, EndsAsTheUserChooses) {
   EXPECT_TRUE(checked);
   EXPECT_EQ(result, GetParam().expected);
   EXPECT_EQ(mails, std::vector<std::wstring>{L"support@example.com"});
+}
+
+void PressCtrlA() {
+  INPUT keys[4]{};
+  const WORD codes[4] = {VK_CONTROL, 'A', 'A', VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = codes[i];
+    keys[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+  }
+  ::SendInput(4, keys, sizeof(INPUT));
+}
+
+TEST(ExceptionDialogTest, CtrlASelectsTheWholeReport) {
+  DWORD start = 1;
+  DWORD end = 0;
+  std::thread user([&] {
+    HWND dialog = WaitForDialog(L"Unknown Exception");
+    ASSERT_NE(dialog, nullptr);
+    HWND report = ::GetDlgItem(dialog, TFormException::kReportId);
+    ::SendMessageW(report, EM_SETSEL, 0, 0);
+    ::SetForegroundWindow(dialog);
+    PressCtrlA();
+    for (int i = 0; i < 100 && end == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ::SendMessageW(report, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    }
+    EXPECT_EQ(TextOfReport(report), L"line 1\r\nline 2\r\n") << "typing changes nothing";
+    ::PostMessageW(::GetDlgItem(dialog, TFormException::kContinue), BM_CLICK, 0, 0);
+  });
+  TFormException form("line 1\r\nline 2\r\n", L"support@example.com", EnglishString, [](const std::wstring&) {});
+  form.RunModal(nullptr);
+  user.join();
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 16u) << "all of \"line 1\\r\\nline 2\\r\\n\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
