@@ -16,29 +16,7 @@ namespace {
 
 using ::tindrel::testing::PumpMessagesUntil;
 
-struct Found {
-  DWORD process_id;
-  HWND window = nullptr;
-};
-
-HWND FindMainWindowOf(DWORD process_id) {
-  Found search{process_id};
-  ::EnumWindows(
-      [](HWND window, LPARAM lparam) -> BOOL {
-        auto* s = reinterpret_cast<Found*>(lparam);
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(window, &owner);
-        wchar_t class_name[64]{};
-        ::GetClassNameW(window, class_name, 64);
-        if (owner == s->process_id && std::wstring(class_name) == L"TFormMain") {
-          s->window = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.window;
-}
+HWND FindMainWindowOf(DWORD process_id) { return testing::FindWindowOfProcess(process_id, L"TFormMain"); }
 
 std::wstring TextOf(HWND window) {
   wchar_t text[256]{};
