@@ -251,11 +251,15 @@ void TFormMain::ShowSelf() {
 }
 
 void TFormMain::HideSelf() {
+  // Hiding the active window deactivates it, which would hide it again.
+  if (hiding_) return;
+  hiding_ = true;
   suppress_change_ = true;
   ::SetWindowTextW(ed_, L"");
   suppress_change_ = false;
   ::ShowWindow(handle(), SW_HIDE);
   shadow_.Hide();
+  hiding_ = false;
   if (trim_after_hide_) ::PostMessageW(handle(), kTrimMessage, 0, 0);
   // The list and the edit icon for the empty line, ready for the next call.
   edChange();

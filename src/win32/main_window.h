@@ -151,6 +151,7 @@ class TFormMain {
   std::int32_t sync_id_ = 0;
   POINT cur_point_{0, 0};  // FCurPoint
   bool suppress_change_ = false;
+  bool hiding_ = false;
   bool trim_after_hide_ = true;
   DWORD hidden_by_deactivation_at_ = 0;
   bool tray_press_while_showing_ = false;
