@@ -69,6 +69,7 @@ std::wstring TApplication::SupportEmail() const { return win32::Widen(settings_.
 
 win32::TFormMainServices TApplication::Services() {
   win32::TFormMainServices services;
+  services.search = &search_;
   services.settings = &window_settings_;
   services.GetString = [this](std::string_view key) { return GetString(key); };
   services.TextToShortCut = [this](std::string_view text) { return settings::TextToShortCut(text, layout_); };

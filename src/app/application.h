@@ -4,11 +4,15 @@
 // steps after it do not run and the program stays up with what was set up.
 #pragma once
 
+#include "search/incremental_search.h"
+#include "search/search_index.h"
 #include "settings/config_store.h"
 #include "settings/settings.h"
 #include "settings/utility.h"
 #include "win32/ansi_code_page.h"
+#include "win32/entry_search.h"
 #include "win32/exception_trace.h"
+#include "win32/file_system.h"
 #include "win32/file_version.h"
 #include "win32/handles.h"
 #include "win32/keyboard_layout.h"
@@ -49,6 +53,14 @@ class TWindowSettings : public win32::IWindowSettings {
   const platform::IKeyboardLayout& layout_;
 };
 
+// The rows of the search results. The index store is not part of the
+// program yet: until it is, the search index stays empty and no row is
+// stored, so typed words list nothing while folder paths are browsed.
+class TNoStoredRows final : public search::IFileRows {
+ public:
+  std::optional<index::TFileData> GetById(std::int32_t) override { return std::nullopt; }
+};
+
 class TApplication {
  public:
   explicit TApplication(HINSTANCE instance);
@@ -81,6 +93,11 @@ class TApplication {
   settings::TSettings settings_;
   std::optional<settings::TUtility> utility_;
   TWindowSettings window_settings_{settings_, config_, utility_, layout_};
+
+  win32::TFileSystem files_;
+  search::TSearchIndex search_index_;
+  TNoStoredRows rows_;
+  win32::TEntrySearch search_{search_index_, rows_, files_};
 
   std::unique_ptr<win32::TFormMain> form_;  // released first
 };

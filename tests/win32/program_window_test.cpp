@@ -4,6 +4,7 @@
 // another window taking the activation hides it and clears the line.
 #include "win32/handles.h"
 #include "win32/hot_keys.h"
+#include "win32/wide.h"
 #include "win32_test_support.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,13 @@ TEST_F(ProgramWindowTest, StartsHiddenAndTheMainHotKeyShowsItCentredWithTheFocus
   // Typed characters reach the edit line.
   for (wchar_t c : std::wstring(L"calc")) ::PostMessageW(edit_, WM_CHAR, c, 1);
   EXPECT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_) == L"calc"; }));
+
+  // A typed folder path lists the folder, folders first.
+  ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"c:\\win"));
+  ASSERT_GE(::SendMessageW(list_, LB_GETCOUNT, 0, 0), 1);
+  wchar_t row[MAX_PATH]{};
+  ::SendMessageW(list_, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
+  EXPECT_EQ(::lstrcmpiW(row, L"windows"), 0) << "first row: " << Narrow(row);
 
   // The hot key again hides it and clears the line.
   ASSERT_TRUE(::PostMessageW(window_, WM_HOTKEY, THotKeys::kHotKeyId, 0));
