@@ -1,5 +1,6 @@
-// Entry point of tindrel.exe: builds the main window and runs the message loop.
-#include "win32/main_window.h"
+// Entry point of tindrel.exe: builds the program, runs its start-up sequence
+// and its message loop.
+#include "app/application.h"
 #include "win32/wide.h"
 
 #include <windows.h>
@@ -8,10 +9,12 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   try {
-    tindrel::win32::TFormMain form(instance);
-    form.ShowCentred();
-    return tindrel::win32::RunMessageLoop();
+    tindrel::app::TApplication application(instance);
+    application.Start();
+    return application.Run();
   } catch (const std::exception& e) {
+    // Only what fails before the window exists lands here; later failures
+    // go to the exception report.
     ::MessageBoxW(nullptr, tindrel::win32::Widen(e.what()).c_str(), L"Tindrel", MB_OK | MB_ICONERROR);
     return 1;
   }

@@ -1,13 +1,36 @@
 // The launcher's main window, TFormMain: a borderless top-level window that
-// owns the program's objects for the life of the process.
+// is hidden nearly all the time and pops up on the main hot key or a click
+// on the tray icon. It holds the edit line `ed` (EDIT), the information
+// panel with `lblInfo` (STATIC) and the result list `lb` (LISTBOX): standard
+// controls, so the typed text and the rows can be read from outside.
+//
+// Its shape: the window is clipped to the opaque part of the background
+// picture; a layered window behind it (TShadowWindow) shows the picture's
+// soft edge and shadow with per-pixel alpha. Both follow the DPI of the
+// monitor the window shows on.
+//
+// Its collaborators (search, store, launcher, settings, strings) come in
+// TFormMainServices; a missing one disables what depends on it.
 #pragma once
 
+#include "win32/boundary.h"
 #include "win32/handles.h"
+#include "win32/hot_keys.h"
+#include "win32/main_window_services.h"
+#include "win32/resource_images.h"
+#include "win32/result_list.h"
+#include "win32/shadow_window.h"
+#include "win32/tray_icon.h"
+#include "win32/tray_menu.h"
 
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <exception>
-#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace tindrel::win32 {
 
@@ -17,34 +40,133 @@ class TFormMain {
   static constexpr const wchar_t* kCaption = L"Tindrel";
   static constexpr int kClientWidth = 620;
   static constexpr int kClientHeight = 480;
+  // Posted after a hide: trims the working set once the window is gone.
+  static constexpr UINT kTrimMessage = WM_APP + 2;
 
-  // Receives every exception that reaches a message handler of the window;
-  // exceptions never cross the window procedure.
-  using ExceptionHandler = std::function<void(std::exception_ptr)>;
+  enum ControlId : int { kEditId = 100, kInfoId = 101, kListId = 102 };
 
-  explicit TFormMain(HINSTANCE instance, ExceptionHandler on_exception = {});
+  explicit TFormMain(HINSTANCE instance, TFormMainServices services = {});
   TFormMain(const TFormMain&) = delete;
   TFormMain& operator=(const TFormMain&) = delete;
   ~TFormMain();
 
   HWND handle() const noexcept { return window_.get(); }
+  HWND EditHandle() const noexcept { return ed_; }
+  HWND InfoHandle() const noexcept { return lbl_info_; }
+  HWND ListHandle() const noexcept { return list_.handle(); }
+  HWND ShadowHandle() const noexcept { return shadow_.handle(); }
+  UINT Dpi() const noexcept { return dpi_; }
 
-  // Shows the window centred on the screen.
-  void ShowCentred();
+  // -- Visibility --
+  bool Showing() const noexcept;
+  void ShowOrHide();
+  // Shows the window centred on the work area of the monitor under the
+  // mouse, brings it to the foreground and puts the focus in the edit line.
+  void ShowSelf();
+  // Clears the edit line (which refills the list for empty input), hides.
+  void HideSelf();
+  // Whether a hide trims the working set afterwards (FreeMem).
+  void SetTrimAfterHide(bool trim) noexcept { trim_after_hide_ = trim; }
+
+  // -- The search on screen --
+  void edChange();
+  void ClearListBox();
+  void RefreshEditIcon();
+  TResultList& List() noexcept { return list_; }
+  std::int32_t SyncId() const noexcept { return sync_id_; }
+  // The kind icon the edit line shows; none while a row's icon is shown.
+  std::optional<TEditIcon> EditIconKind() const noexcept { return edit_icon_kind_; }
+  HICON EditIcon() const noexcept { return edit_icon_; }
+  HICON KindIcon(TEditIcon kind) const noexcept;
+  // The shared row icon of an entry's kind; null for files and folders.
+  HICON RowIconFor(const index::TFileData& entry) const noexcept;
+
+  // -- Tray icon, tray menu, hot keys --
+  TTrayIcon& TrayIcon() noexcept { return *tray_icon_; }
+  TTrayMenu& TrayMenu() noexcept { return tray_menu_; }
+  THotKeys& HotKeys() noexcept { return *hot_keys_; }
+  void LoadString();
+  // The check marks from the settings and the tray icon shown or not.
+  void ApplySettingMarks();
+  void CheckSearchEngineMenu(std::string_view search_engine);
+  void CheckLanguageMenu(std::int32_t language_id);
+  void RefreshAutoIndexMenus();
+  void RegHotKey();
+  void UnregHotKey();
+  void RegHotKeys();
+  void UnregHotKeys();
+  void OnHotKey(int id);
+  void OnMenuCommand(UINT command);
+
+  // -- Errors --
+  // Shows the exception report; closes the program when the user asks to.
+  void ApplicationException(std::exception_ptr error) noexcept;
+  // Runs a step at the boundary: an exception goes to ApplicationException.
+  // Returns whether the step completed.
+  template <typename Step>
+  bool Guarded(Step&& step) noexcept {
+    return CallbackBoundary(sink_, [&] { step(); return true; }, false);
+  }
 
  private:
-  // Registers the window class once per process.
   static void RegisterWindowClass(HINSTANCE instance);
   static LRESULT CALLBACK StaticWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT WndProc(UINT message, WPARAM wparam, LPARAM lparam);
+
+  void CreateControls();
+  void ApplyDpi(UINT dpi);
+  void LayoutControls();
   void Paint();
+  void FillList(std::vector<index::TFileData> entries);
+  std::wstring EditText() const;
+  void PlaceOnMonitorOf(POINT point);
+  void OnTrayNotify(UINT mouse_message);
+  void OnActivate(WPARAM wparam);
+  void ToggleSetting(TSettingFlag flag, TMenuCommand item);
+  double StartOfYesterday() const;
 
   HINSTANCE instance_;
-  ExceptionHandler on_exception_;
-  UniqueWindow window_;
+  TFormMainServices services_;
+  ExceptionSink sink_;
+
+  TShadowWindow shadow_;
+  UniqueWindow window_;  // owned by the shadow window, so it always lies above it
+  HWND ed_ = nullptr;
+  HWND lbl_info_ = nullptr;
+  TResultList list_;
+
+  UINT dpi_ = 0;
+  UniqueFont font_;
+  UniqueFont bold_font_;
+  UniqueBrush info_brush_;
+  UniqueBrush white_brush_;
+  int icon_size_ = 16;
+  std::array<UniqueIcon, 8> kind_icons_;  // in kKindIconResources order
+  UniqueIcon main_icon_;                  // the ftInner row icon
+  UniqueIcon tray_icon_image_;
+  TPremultipliedBitmap background_;
+
+  HICON edit_icon_ = nullptr;
+  std::optional<TEditIcon> edit_icon_kind_;
+  std::int32_t sync_id_ = 0;
+  POINT cur_point_{0, 0};  // FCurPoint
+  bool suppress_change_ = false;
+  bool hiding_ = false;
+  bool trim_after_hide_ = true;
+  DWORD hidden_by_deactivation_at_ = 0;
+  bool tray_press_while_showing_ = false;
+
+  bool closing_from_destructor_ = false;
+
+  TTrayMenu tray_menu_;
+  std::unique_ptr<TTrayIcon> tray_icon_;
+  std::unique_ptr<THotKeys> hot_keys_;  // released first: unregisters while the window exists
 };
 
 // Runs the message loop until WM_QUIT and returns its exit code.
 int RunMessageLoop();
+
+// The local time now as days since 1899-12-30.
+double LocalNow();
 
 }  // namespace tindrel::win32

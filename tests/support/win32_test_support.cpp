@@ -41,4 +41,27 @@ void PumpMessagesFor(std::chrono::milliseconds duration) {
   PumpMessagesUntil([] { return false; }, duration);
 }
 
+HWND FindWindowOfProcess(DWORD process_id, std::wstring_view class_name) {
+  struct Search {
+    DWORD process_id;
+    std::wstring_view class_name;
+    HWND found = nullptr;
+  } search{process_id, class_name};
+  ::EnumWindows(
+      [](HWND window, LPARAM lparam) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lparam);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        wchar_t name[64]{};
+        ::GetClassNameW(window, name, 64);
+        if (owner == s->process_id && s->class_name == name) {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 }  // namespace tindrel::testing

@@ -26,4 +26,7 @@ bool PumpMessagesUntil(const std::function<bool()>& done,
 // Dispatches this thread's messages for a while.
 void PumpMessagesFor(std::chrono::milliseconds duration);
 
+// A top-level window of the given class that belongs to the process, or null.
+HWND FindWindowOfProcess(DWORD process_id, std::wstring_view class_name);
+
 }  // namespace tindrel::testing

@@ -16,29 +16,7 @@ std::wstring ProgramPath() {
   return testing::ToWindowsPath(path);
 }
 
-struct FindWindowOfProcess {
-  DWORD process_id;
-  HWND found = nullptr;
-};
-
-HWND FindMainWindowOf(DWORD process_id) {
-  FindWindowOfProcess search{process_id};
-  ::EnumWindows(
-      [](HWND window, LPARAM lparam) -> BOOL {
-        auto* s = reinterpret_cast<FindWindowOfProcess*>(lparam);
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(window, &owner);
-        wchar_t class_name[64]{};
-        ::GetClassNameW(window, class_name, 64);
-        if (owner == s->process_id && std::wstring(class_name) == L"TFormMain") {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+HWND FindMainWindowOf(DWORD process_id) { return testing::FindWindowOfProcess(process_id, L"TFormMain"); }
 
 TEST(ProgramSmokeTest, StartsShowsItsWindowAndEndsWithZeroOnClose) {
   const std::wstring exe = ProgramPath();

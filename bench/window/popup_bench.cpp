@@ -1,0 +1,165 @@
+// The pop-up time of the launcher window with 1,000,000 entries in the
+// index: from WM_HOTKEY (the main hot key) to the window shown, painted and
+// listing the 14 hottest entries, which the hide before has already filled.
+// "Cold" pop-ups follow a hide that trimmed the working set (FreeMem);
+// "warm" ones a hide without the trim. The hide itself refills the list for
+// the empty line, so its time is printed too.
+//
+// The rows of the result come from memory here, where the program reads
+// them from the store by id (14 lookups per search).
+#include "entry_generator.h"
+#include "search/search_index.h"
+#include "win32/entry_search.h"
+#include "win32/file_system.h"
+#include "win32/handles.h"
+#include "win32/main_window.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using tindrel::index::TFileData;
+namespace win32 = tindrel::win32;
+
+constexpr std::int32_t kEntries = 1'000'000;
+constexpr int kRuns = 30;
+
+class TMemoryRows final : public tindrel::search::IFileRows {
+ public:
+  std::vector<TFileData> rows;  // id - 1
+  std::optional<TFileData> GetById(std::int32_t file_id) override {
+    if (file_id < 1 || file_id > static_cast<std::int32_t>(rows.size())) return std::nullopt;
+    return rows[static_cast<size_t>(file_id - 1)];
+  }
+};
+
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Dispatches messages until `done` holds, no message waits and nothing of
+// the window or its list is left to paint.
+template <typename Done>
+void PumpUntilSettled(HWND window, HWND list, Done done) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    MSG msg{};
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::GdiFlush();
+    // A hidden window keeps what it was asked to paint until it shows.
+    const bool painted = !::IsWindowVisible(window) ||
+                         (!::GetUpdateRect(window, nullptr, FALSE) && !::GetUpdateRect(list, nullptr, FALSE));
+    if (done() && painted && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      return;
+    }
+    if (Clock::now() > deadline) {
+      std::printf("the window did not settle within 10 s\n");
+      return;
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
+}
+
+size_t WorkingSetBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  return ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters) ? counters.WorkingSetSize : 0;
+}
+
+struct Figures {
+  std::vector<double> show;
+  std::vector<double> hide;
+};
+
+void Print(const char* name, std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const auto at = [&](double q) { return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))]; };
+  std::printf("%-28s runs %3zu  median %7.2f ms  p90 %7.2f ms  max %7.2f ms\n", name, values.size(), at(0.5),
+              at(0.9), values.back());
+}
+
+}  // namespace
+
+int main() {
+  win32::ComApartment apartment;
+  auto start = Clock::now();
+  TMemoryRows rows;
+  rows.rows.reserve(kEntries);
+  tindrel::bench::TEntryGenerator generator(20240601);
+  tindrel::search::TSearchIndex index;
+  index.BeginBulk();
+  for (std::int32_t id = 1; id <= kEntries; ++id) {
+    rows.rows.push_back(generator.Make(id));
+    index.RowStored(rows.rows.back());
+  }
+  index.EndBulk();
+  std::printf("index of %d entries built in %.0f ms\n", kEntries, MsSince(start));
+
+  win32::TFileSystem files;
+  win32::TEntrySearch search(index, rows, files);
+  win32::TFormMainServices services;
+  services.search = &search;
+  win32::TFormMain form(::GetModuleHandleW(nullptr), std::move(services));
+
+  start = Clock::now();
+  form.edChange();
+  std::printf("first fill of the list (the 14 hottest): %.2f ms\n", MsSince(start));
+
+  const HWND window = form.handle();
+  auto show = [&] {
+    const auto t0 = Clock::now();
+    ::PostMessageW(window, WM_HOTKEY, win32::THotKeys::kHotKeyId, 0);
+    PumpUntilSettled(window, form.ListHandle(), [&] { return ::IsWindowVisible(window) != FALSE; });
+    const double ms = MsSince(t0);
+    if (::SendMessageW(form.ListHandle(), LB_GETCOUNT, 0, 0) != 14) std::printf("the list does not hold 14 rows\n");
+    return ms;
+  };
+  auto hide = [&] {
+    const auto t0 = Clock::now();
+    ::PostMessageW(window, WM_HOTKEY, win32::THotKeys::kHotKeyId, 0);
+    PumpUntilSettled(window, form.ListHandle(), [&] { return !::IsWindowVisible(window); });
+    return MsSince(t0);
+  };
+  auto idle = [] { ::Sleep(150); };
+
+  // One round to warm the caches of the system and the fonts.
+  show();
+  form.SetTrimAfterHide(true);
+  hide();
+
+  Figures cold;
+  Figures warm;
+  size_t trimmed_set = 0;
+  size_t untrimmed_set = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    idle();
+    trimmed_set = WorkingSetBytes();
+    cold.show.push_back(show());
+    form.SetTrimAfterHide(false);
+    warm.hide.push_back(hide());
+
+    idle();
+    untrimmed_set = WorkingSetBytes();
+    warm.show.push_back(show());
+    form.SetTrimAfterHide(true);
+    cold.hide.push_back(hide());
+  }
+
+  Print("pop-up, cold (after trim)", cold.show);
+  Print("pop-up, warm (no trim)", warm.show);
+  Print("hide with trim", cold.hide);
+  Print("hide without trim", warm.hide);
+  std::printf("working set while hidden: %.1f MB after the trim, %.1f MB without\n",
+              static_cast<double>(trimmed_set) / 1048576.0, static_cast<double>(untrimmed_set) / 1048576.0);
+  return 0;
+}

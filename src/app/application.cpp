@@ -1,0 +1,128 @@
+#include "app/application.h"
+
+#include "settings/hot_key_text.h"
+#include "win32/about_form.h"
+#include "win32/error.h"
+#include "win32/exception_form.h"
+#include "win32/wide.h"
+
+namespace tindrel::app {
+namespace {
+
+std::filesystem::path ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) win32::ThrowLastError("GetModuleFileNameW");
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+bool& TWindowSettings::FlagField(win32::TSettingFlag flag) const {
+  using win32::TSettingFlag;
+  switch (flag) {
+    case TSettingFlag::AutoStart: return values_.AutoStart;
+    case TSettingFlag::SendTo: return values_.SendTo;
+    case TSettingFlag::ShowTrayIcon: return values_.ShowTrayIcon;
+    case TSettingFlag::CheckForUpdate: return values_.CheckForUpdate;
+    case TSettingFlag::AutoIndexWindowsAddressBook: return values_.AutoIndexWindowsAddressBook;
+    case TSettingFlag::AutoIndexOutlookContacts: return values_.AutoIndexOutlookContacts;
+    case TSettingFlag::AutoIndexAllPrograms: return values_.AutoIndexAllPrograms;
+    case TSettingFlag::AutoIndexDesktop: return values_.AutoIndexDesktop;
+    case TSettingFlag::AutoIndexAdministrativeTools: return values_.AutoIndexAdministrativeTools;
+    case TSettingFlag::AutoIndexFavorites: return values_.AutoIndexFavorites;
+  }
+  throw std::invalid_argument("unknown setting flag");
+}
+
+bool TWindowSettings::Flag(win32::TSettingFlag flag) const { return FlagField(flag); }
+
+void TWindowSettings::SetFlag(win32::TSettingFlag flag, bool value) { FlagField(flag) = value; }
+
+void TWindowSettings::SetLanguageId(std::int32_t language_id) {
+  values_.LanguageId = language_id;
+  if (utility_) utility_->SetLanguageId(language_id);
+}
+
+void TWindowSettings::SaveConfig() {
+  if (store_) settings::SaveConfig(values_, *store_, layout_);
+}
+
+TApplication::TApplication(HINSTANCE instance) : program_(ProgramPath()) {
+  // Steps 2 and 4: the window with its colours and icons.
+  form_ = std::make_unique<win32::TFormMain>(instance, Services());
+}
+
+TApplication::~TApplication() { Stop(); }
+
+std::string TApplication::GetString(std::string_view key) const {
+  return utility_ ? utility_->GetString(key) : std::string();
+}
+
+std::wstring TApplication::SupportEmail() const { return win32::Widen(settings_.Hosts.SupportEmail); }
+
+win32::TFormMainServices TApplication::Services() {
+  win32::TFormMainServices services;
+  services.search = &search_;
+  services.settings = &window_settings_;
+  services.GetString = [this](std::string_view key) { return GetString(key); };
+  services.TextToShortCut = [this](std::string_view text) { return settings::TextToShortCut(text, layout_); };
+  services.ShortCutToText = [this](std::uint16_t shortcut) { return settings::ShortCutToText(shortcut, layout_); };
+  services.ReportException = [this](std::exception_ptr error) {
+    return win32::ShowExceptionReport(error, SupportEmail(),
+                                      [this](std::string_view key) { return GetString(key); });
+  };
+  services.ShowAbout = [this](HWND owner) {
+    win32::TFormAbout about(SupportEmail(), [this](std::string_view key) { return GetString(key); },
+                            [this](std::exception_ptr error) { form_->ApplicationException(error); });
+    about.RunModal(owner);
+  };
+  return services;
+}
+
+void TApplication::Start() {
+  win32::TFormMain& form = *form_;
+  const auto step = [&form](auto&& body) { return form.Guarded(body); };
+  // Step 10: the settings, then the captions in their language.
+  const bool ready =
+      step([&] {
+        config_.emplace(program_.parent_path() / std::string(settings::kConfigFileName), ansi_);
+        settings_ = settings::LoadConfig(*config_, system_, layout_);
+        utility_.emplace(file_version_.GetFileVersion(program_), settings_.Hosts, settings_.LanguageId);
+        form.LoadString();
+      }) &&
+      // Steps 11 and 12: the menu marks, the tray icon.
+      step([&] { form.ApplySettingMarks(); }) &&
+      // Step 13: the main hot key, then the entries' hot keys.
+      step([&] {
+        form.RegHotKey();
+        form.RegHotKeys();
+      }) &&
+      // Steps 17 to 20: the window stays hidden (it was never shown); the
+      // list and the edit icon for the empty line.
+      step([&] { form.edChange(); });
+  (void)ready;
+}
+
+int TApplication::Run() {
+  const int exit_code = win32::RunMessageLoop();
+  Stop();
+  return exit_code;
+}
+
+void TApplication::Stop() {
+  if (!form_) return;
+  // Step 3: the hot keys (the window's own are gone with it already).
+  form_->UnregHotKey();
+  form_->UnregHotKeys();
+  form_.reset();
+  // Step 6, tracking off, follows when tracking_ goes.
+}
+
+}  // namespace tindrel::app

@@ -1,0 +1,19 @@
+#include "win32/entry_search.h"
+
+#include "search/classify.h"
+
+namespace tindrel::win32 {
+
+std::vector<index::TFileData> TEntrySearch::SearchFile(std::string_view text) {
+  return search::SearchFile(text, index_, rows_);
+}
+
+std::optional<std::vector<index::TFileData>> TEntrySearch::SearchDir(std::string_view dir) {
+  return search::SearchDir(dir, files_);
+}
+
+bool TEntrySearch::IsDir(std::string_view text) { return search::IsDir(text); }
+
+TEditIcon TEntrySearch::EditIconFor(std::string_view text) { return search::ChooseEditIcon(text); }
+
+}  // namespace tindrel::win32

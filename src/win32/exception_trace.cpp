@@ -1,0 +1,158 @@
+#include "win32/exception_trace.h"
+
+#include "win32/coff_symbols.h"
+#include "win32/error.h"
+#include "win32/wide.h"
+
+#include <cxxabi.h>
+#include <dbghelp.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace tindrel::win32 {
+namespace {
+
+// What libgcc's SEH unwinder raises for a C++ throw: user-defined status
+// bit plus "GCC".
+constexpr DWORD kGccThrow = 0x20474343;
+constexpr size_t kMaxFrames = 64;
+
+struct TThrowStack {
+  std::array<void*, kMaxFrames> frames{};
+  size_t count = 0;
+};
+
+thread_local TThrowStack t_last_throw;
+
+void RecordStack(const CONTEXT& raised) noexcept {
+  CONTEXT context = raised;
+  TThrowStack& stack = t_last_throw;
+  stack.count = 0;
+  while (stack.count < kMaxFrames && context.Rip != 0) {
+    stack.frames[stack.count++] = reinterpret_cast<void*>(context.Rip);
+    DWORD64 image_base = 0;
+    PRUNTIME_FUNCTION function = ::RtlLookupFunctionEntry(context.Rip, &image_base, nullptr);
+    if (!function) {
+      // A leaf function: the return address is on top of the stack.
+      if (context.Rsp == 0) break;
+      context.Rip = *reinterpret_cast<const DWORD64*>(context.Rsp);
+      context.Rsp += 8;
+      continue;
+    }
+    void* handler_data = nullptr;
+    DWORD64 establisher = 0;
+    ::RtlVirtualUnwind(UNW_FLAG_NHANDLER, image_base, context.Rip, function, &context, &handler_data, &establisher,
+                       nullptr);
+  }
+}
+
+LONG CALLBACK OnRaisedException(EXCEPTION_POINTERS* pointers) {
+  if (pointers && pointers->ExceptionRecord && pointers->ContextRecord &&
+      pointers->ExceptionRecord->ExceptionCode == kGccThrow) {
+    RecordStack(*pointers->ContextRecord);
+  }
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+std::string Hex(DWORD64 value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string Demangle(const char* name) {
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> plain(abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
+  return status == 0 && plain ? std::string(plain.get()) : std::string(name);
+}
+
+// dbghelp is not thread-safe; one lock for every use of it here.
+std::mutex& SymbolLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void InitializeSymbols() {
+  static const bool initialized = [] {
+    ::SymSetOptions(SYMOPT_UNDNAME | SYMOPT_DEFERRED_LOADS | SYMOPT_LOAD_LINES);
+    return ::SymInitializeW(::GetCurrentProcess(), nullptr, TRUE) != FALSE;
+  }();
+  (void)initialized;
+}
+
+}  // namespace
+
+TExceptionTracking::TExceptionTracking() : handler_(::AddVectoredExceptionHandler(1, &OnRaisedException)) {
+  if (!handler_) ThrowLastError("AddVectoredExceptionHandler");
+}
+
+TExceptionTracking::~TExceptionTracking() { ::RemoveVectoredExceptionHandler(handler_); }
+
+std::vector<void*> LastThrowStack() {
+  const TThrowStack& stack = t_last_throw;
+  return std::vector<void*>(stack.frames.begin(), stack.frames.begin() + static_cast<std::ptrdiff_t>(stack.count));
+}
+
+std::vector<std::string> DescribeStack(const std::vector<void*>& frames) {
+  std::vector<std::string> lines;
+  std::map<HMODULE, TCoffSymbols> symbol_tables;  // read once per module for this stack
+  std::lock_guard<std::mutex> lock(SymbolLock());
+  InitializeSymbols();
+  const HANDLE process = ::GetCurrentProcess();
+
+  for (void* address : frames) {
+    const auto code = reinterpret_cast<DWORD64>(address);
+    HMODULE module = nullptr;
+    std::wstring path;
+    if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                             static_cast<LPCWSTR>(address), &module) &&
+        module) {
+      wchar_t buffer[MAX_PATH]{};
+      path.assign(buffer, ::GetModuleFileNameW(module, buffer, MAX_PATH));
+    }
+    if (!module) {
+      lines.push_back("(unknown module) " + Hex(code));
+      continue;
+    }
+    std::wstring_view name(path);
+    if (const size_t slash = name.find_last_of(L"\\/"); slash != std::wstring_view::npos) name.remove_prefix(slash + 1);
+    const auto rva = static_cast<std::uint32_t>(code - reinterpret_cast<DWORD64>(module));
+    std::string line = Narrow(name);
+    line.append("+").append(Hex(rva));
+
+    auto table = symbol_tables.find(module);
+    if (table == symbol_tables.end()) table = symbol_tables.emplace(module, TCoffSymbols::FromFile(path)).first;
+    bool named = false;
+    if (const auto found = table->second.Lookup(rva)) {
+      line.append(" ").append(found->name).append("+").append(Hex(found->offset));
+      named = true;
+    }
+
+    alignas(SYMBOL_INFO) char buffer[sizeof(SYMBOL_INFO) + 512]{};
+    auto* symbol = reinterpret_cast<SYMBOL_INFO*>(buffer);
+    symbol->SizeOfStruct = sizeof(SYMBOL_INFO);
+    symbol->MaxNameLen = 511;
+    DWORD64 displacement = 0;
+    if (!named && ::SymFromAddr(process, code, &displacement, symbol)) {
+      line.append(" ").append(Demangle(symbol->Name)).append("+").append(Hex(displacement));
+    }
+    IMAGEHLP_LINE64 source{};
+    source.SizeOfStruct = sizeof source;
+    DWORD column = 0;
+    if (::SymGetLineFromAddr64(process, code, &column, &source) && source.FileName) {
+      std::string_view file(source.FileName);
+      if (const size_t slash = file.find_last_of("\\/"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+      line.append(" (").append(file).append(" line ").append(std::to_string(source.LineNumber));
+      line.append(" +").append(Hex(column)).append(")");
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+}  // namespace tindrel::win32

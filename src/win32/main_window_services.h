@@ -1,0 +1,119 @@
+// What the launcher window asks of the rest of the program. The application
+// wires the real subsystems in one place (src/app); window tests hand in
+// fakes. A missing collaborator (null pointer, empty function) means that
+// part of the program is not there: its features do nothing and its menu
+// items are shown disabled.
+#pragma once
+
+#include "index/file_data.h"
+#include "search/classify.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tindrel::win32 {
+
+// The icon at the left of the edit line when no row is selected.
+using search::TEditIcon;
+
+// The search behind the edit line.
+class IEntrySearch {
+ public:
+  virtual ~IEntrySearch() = default;
+  // The best stored entries holding every typed word, best first.
+  virtual std::vector<index::TFileData> SearchFile(std::string_view text) = 0;
+  // The contents of the folder a typed path names; none when the folder does
+  // not exist (the list then keeps its rows).
+  virtual std::optional<std::vector<index::TFileData>> SearchDir(std::string_view dir) = 0;
+  // Whether the text, as typed, is a folder path.
+  virtual bool IsDir(std::string_view text) = 0;
+  // The edit icon for the typed text.
+  virtual TEditIcon EditIconFor(std::string_view text) = 0;
+};
+
+// The index store, as far as the window writes it.
+class IEntryStore {
+ public:
+  virtual ~IEntryStore() = default;
+  // Every non-empty stored hot key text, in the table's order.
+  virtual std::vector<std::string> StoredHotKeys() = 0;
+  virtual std::optional<index::TFileData> GetByHotKey(std::string_view hot_key) = 0;
+  // Takes the hot key away from every entry that has it.
+  virtual void DeleteHotKey(std::string_view hot_key) = 0;
+  virtual void Update(index::TFileData& entry) = 0;
+  virtual void DeleteByType(index::TFileType type) = 0;
+};
+
+// Modifier keys held at a launch.
+enum TShiftFlag : std::uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+
+enum class TLaunchResult {
+  Visited,   // started and recorded: the window hides
+  Ignored,   // nothing started: the window stays
+  Vanished,  // the entry's file is gone and was removed: the list is refilled
+};
+
+class IEntryLauncher {
+ public:
+  virtual ~IEntryLauncher() = default;
+  virtual TLaunchResult Exec(index::TFileData& entry, std::uint8_t shift) = 0;
+};
+
+// The settings the tray menu shows as check marks and changes.
+enum class TSettingFlag {
+  AutoStart,
+  SendTo,
+  ShowTrayIcon,
+  CheckForUpdate,
+  AutoIndexWindowsAddressBook,
+  AutoIndexOutlookContacts,
+  AutoIndexAllPrograms,
+  AutoIndexDesktop,
+  AutoIndexAdministrativeTools,
+  AutoIndexFavorites,
+};
+
+class IWindowSettings {
+ public:
+  virtual ~IWindowSettings() = default;
+  virtual bool Flag(TSettingFlag flag) const = 0;
+  virtual void SetFlag(TSettingFlag flag, bool value) = 0;
+  virtual std::string SearchEngine() const = 0;
+  virtual void SetSearchEngine(std::string_view engine) = 0;
+  virtual std::int32_t LanguageId() const = 0;
+  virtual void SetLanguageId(std::int32_t language_id) = 0;
+  // The main hot key as a shortcut value (0: none).
+  virtual std::uint16_t HotKey() const = 0;
+  // Writes every setting to the settings file.
+  virtual void SaveConfig() = 0;
+};
+
+struct TFormMainServices {
+  IEntrySearch* search = nullptr;
+  IEntryStore* store = nullptr;
+  IEntryLauncher* launcher = nullptr;
+  IWindowSettings* settings = nullptr;
+  // The text of a key in the current language.
+  std::function<std::string(std::string_view key)> GetString;
+  // Hot key text and shortcut values (low byte virtual key; 0x2000 Shift,
+  // 0x4000 Ctrl, 0x8000 Alt).
+  std::function<std::uint16_t(std::string_view text)> TextToShortCut;
+  std::function<std::string(std::uint16_t shortcut)> ShortCutToText;
+  // Now, local time, as days since 1899-12-30 (the entries' VisitTime scale).
+  std::function<double()> Now;
+  // Asks for the shell icon of a file or folder row of list generation `sync_id`.
+  std::function<void(std::int32_t sync_id, int row)> RequestIcon;
+  // Shows the exception report; returns true when the user chose to close the program.
+  std::function<bool(std::exception_ptr error)> ReportException;
+  // Shows the About box, owned by the given window.
+  std::function<void(HWND owner)> ShowAbout;
+};
+
+}  // namespace tindrel::win32

@@ -1,0 +1,149 @@
+// The real tindrel.exe, driven from this process by messages as a user's
+// keys and clicks reach it: it starts hidden, the main hot key shows it
+// centred with the focus in the edit line, typing reaches the edit line,
+// another window taking the activation hides it and clears the line.
+#include "win32/handles.h"
+#include "win32/hot_keys.h"
+#include "win32/wide.h"
+#include "win32_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace tindrel::win32 {
+namespace {
+
+using ::tindrel::testing::PumpMessagesUntil;
+
+HWND FindMainWindowOf(DWORD process_id) { return testing::FindWindowOfProcess(process_id, L"TFormMain"); }
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256]{};
+  ::SendMessageW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+// A copy of the program in a folder of its own, so the settings file it may
+// write lands there.
+class ProgramWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::wstring source = testing::ToWindowsPath(testing::EnvironmentValue("TINDREL_EXE"));
+    ASSERT_FALSE(source.empty()) << "TINDREL_EXE is not set";
+    wchar_t temp[MAX_PATH]{};
+    ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+    folder_ = std::filesystem::path(temp) / ("tindrel-window-" + std::to_string(::GetCurrentProcessId()));
+    std::filesystem::create_directories(folder_);
+    exe_ = folder_ / "tindrel.exe";
+    std::filesystem::copy_file(source, exe_, std::filesystem::copy_options::overwrite_existing);
+
+    std::wstring command_line = L"\"" + exe_.wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    ASSERT_TRUE(::CreateProcessW(exe_.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 folder_.c_str(), &startup, &info));
+    process_.reset(info.hProcess);
+    UniqueKernelHandle thread(info.hThread);
+    process_id_ = info.dwProcessId;
+    // The window and its controls, once the program has made them all.
+    ASSERT_TRUE(PumpMessagesUntil([&] {
+      window_ = FindMainWindowOf(process_id_);
+      edit_ = window_ ? ::FindWindowExW(window_, nullptr, L"Edit", nullptr) : nullptr;
+      list_ = window_ ? ::FindWindowExW(window_, nullptr, L"ListBox", nullptr) : nullptr;
+      return edit_ && list_;
+    }));
+  }
+
+  void TearDown() override {
+    if (window_ && ::IsWindow(window_)) {
+      ::PostMessageW(window_, WM_CLOSE, 0, 0);
+      EXPECT_EQ(::WaitForSingleObject(process_.get(), 15000), WAIT_OBJECT_0);
+      DWORD exit_code = 1;
+      ::GetExitCodeProcess(process_.get(), &exit_code);
+      EXPECT_EQ(exit_code, 0u);
+    }
+    process_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  HWND FocusOfProgram() {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = ::GetWindowThreadProcessId(window_, nullptr);
+    return ::GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+  }
+
+  std::filesystem::path folder_;
+  std::filesystem::path exe_;
+  UniqueKernelHandle process_;
+  DWORD process_id_ = 0;
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+  HWND list_ = nullptr;
+};
+
+TEST_F(ProgramWindowTest, StartsHiddenAndTheMainHotKeyShowsItCentredWithTheFocusInTheEditLine) {
+  // Hidden from the start and staying so.
+  ::Sleep(300);
+  EXPECT_FALSE(::IsWindowVisible(window_));
+
+  ASSERT_TRUE(::PostMessageW(window_, WM_HOTKEY, THotKeys::kHotKeyId, 0));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return ::IsWindowVisible(window_) != FALSE; }));
+  EXPECT_TRUE(PumpMessagesUntil([&] { return FocusOfProgram() == edit_; })) << "the focus is in the edit line";
+
+  RECT rect{};
+  ASSERT_TRUE(::GetWindowRect(window_, &rect));
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT& work = monitor.rcWork;
+  EXPECT_EQ(rect.left, work.left + (work.right - work.left - (rect.right - rect.left)) / 2);
+  EXPECT_EQ(rect.top, work.top + (work.bottom - work.top - (rect.bottom - rect.top)) / 2);
+
+  // Typed characters reach the edit line.
+  for (wchar_t c : std::wstring(L"calc")) ::PostMessageW(edit_, WM_CHAR, c, 1);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_) == L"calc"; }));
+
+  // A typed folder path lists the folder, folders first.
+  ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"c:\\win"));
+  ASSERT_GE(::SendMessageW(list_, LB_GETCOUNT, 0, 0), 1);
+  wchar_t row[MAX_PATH]{};
+  ::SendMessageW(list_, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(row));
+  EXPECT_EQ(::lstrcmpiW(row, L"windows"), 0) << "first row: " << Narrow(row);
+
+  // The hot key again hides it and clears the line.
+  ASSERT_TRUE(::PostMessageW(window_, WM_HOTKEY, THotKeys::kHotKeyId, 0));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !::IsWindowVisible(window_); }));
+  EXPECT_EQ(TextOf(edit_), L"");
+}
+
+TEST_F(ProgramWindowTest, AnotherWindowTakingTheActivationHidesItAndClearsTheLine) {
+  ASSERT_TRUE(::PostMessageW(window_, WM_HOTKEY, THotKeys::kHotKeyId, 0));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return ::IsWindowVisible(window_) != FALSE; }));
+  for (wchar_t c : std::wstring(L"note")) ::PostMessageW(edit_, WM_CHAR, c, 1);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_) == L"note"; }));
+
+  UniqueWindow other(::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 80, 80, nullptr, nullptr,
+                                       ::GetModuleHandleW(nullptr), nullptr));
+  ASSERT_TRUE(other);
+  ::SetForegroundWindow(other.get());
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !::IsWindowVisible(window_); }));
+  EXPECT_EQ(TextOf(edit_), L"");
+}
+
+TEST_F(ProgramWindowTest, TheTrayIconClickTogglesTheWindow) {
+  constexpr UINT kTrayCallback = WM_APP + 1;
+  ::PostMessageW(window_, kTrayCallback, 1, WM_LBUTTONDOWN);
+  ::PostMessageW(window_, kTrayCallback, 1, WM_LBUTTONUP);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return ::IsWindowVisible(window_) != FALSE; }));
+  ::PostMessageW(window_, kTrayCallback, 1, WM_LBUTTONDOWN);
+  ::PostMessageW(window_, kTrayCallback, 1, WM_LBUTTONUP);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !::IsWindowVisible(window_); }));
+}
+
+}  // namespace
+}  // namespace tindrel::win32

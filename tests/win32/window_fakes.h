@@ -1,0 +1,155 @@
+// In-memory stand-ins for the launcher window's collaborators, recording
+// what the window asks of them.
+#pragma once
+
+#include "win32/main_window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tindrel::win32::testing {
+
+inline index::TFileData Entry(std::int32_t id, std::string name, index::TFileType type, double hot,
+                              std::string hot_key = "") {
+  index::TFileData entry;
+  entry.FileId = id;
+  entry.FileName = name;
+  entry.FullName = name;
+  entry.FilePath = type == index::ftAuto || type == index::ftManual ? "c:\\files\\" + name : name;
+  entry.FileType = type;
+  entry.Hot = hot;
+  entry.HotKey = std::move(hot_key);
+  return entry;
+}
+
+inline std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// Searches a vector: every word of the text in the lower-cased name, best
+// Hot first, at most 14. "boom" throws, as a failing store would.
+class FakeSearch : public IEntrySearch {
+ public:
+  std::vector<index::TFileData> entries;
+  std::vector<std::string> searched;
+
+  std::vector<index::TFileData> SearchFile(std::string_view text) override {
+    searched.emplace_back(text);
+    if (text == "boom") throw std::runtime_error("the search failed");
+    std::vector<index::TFileData> found;
+    for (const auto& e : entries) {
+      if (Lower(e.FullName).find(Lower(std::string(text))) != std::string::npos) found.push_back(e);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.Hot > b.Hot; });
+    if (found.size() > 14) found.resize(14);
+    return found;
+  }
+  std::optional<std::vector<index::TFileData>> SearchDir(std::string_view dir) override {
+    if (dir.starts_with("z:\\nosuch")) return std::nullopt;
+    return std::vector<index::TFileData>{Entry(0, "sub", index::ftManual, 0), Entry(0, "a.txt", index::ftManual, 0)};
+  }
+  bool IsDir(std::string_view text) override {
+    return text.size() >= 3 && text[0] >= 'a' && text[0] <= 'z' && text[1] == ':' && text[2] == '\\';
+  }
+  TEditIcon EditIconFor(std::string_view text) override {
+    if (text.empty()) return TEditIcon::Arrow;
+    if (IsDir(text)) return TEditIcon::Dir;
+    if (text.starts_with("http")) return TEditIcon::Url;
+    return TEditIcon::Google;
+  }
+};
+
+class FakeStore : public IEntryStore {
+ public:
+  std::vector<index::TFileData> entries;
+  std::vector<std::string> deleted_hot_keys;
+  std::vector<index::TFileData> updated;
+  std::vector<index::TFileType> deleted_types;
+
+  std::vector<std::string> StoredHotKeys() override {
+    std::vector<std::string> keys;
+    for (const auto& e : entries) {
+      if (!e.HotKey.empty()) keys.push_back(e.HotKey);
+    }
+    return keys;
+  }
+  std::optional<index::TFileData> GetByHotKey(std::string_view hot_key) override {
+    for (const auto& e : entries) {
+      if (e.HotKey == hot_key) return e;
+    }
+    return std::nullopt;
+  }
+  void DeleteHotKey(std::string_view hot_key) override {
+    deleted_hot_keys.emplace_back(hot_key);
+    for (auto& e : entries) {
+      if (e.HotKey == hot_key) e.HotKey.clear();
+    }
+  }
+  void Update(index::TFileData& entry) override {
+    updated.push_back(entry);
+    for (auto& e : entries) {
+      if (e.FileId == entry.FileId) e = entry;
+    }
+  }
+  void DeleteByType(index::TFileType type) override { deleted_types.push_back(type); }
+};
+
+class FakeLauncher : public IEntryLauncher {
+ public:
+  std::vector<index::TFileData> started;
+  TLaunchResult result = TLaunchResult::Visited;
+  TLaunchResult Exec(index::TFileData& entry, std::uint8_t) override {
+    started.push_back(entry);
+    return result;
+  }
+};
+
+class FakeSettings : public IWindowSettings {
+ public:
+  std::map<TSettingFlag, bool> flags;
+  std::string search_engine = "Google";
+  std::int32_t language_id = 1033;
+  std::uint16_t hot_key = 0x4000 | 0xC0;
+  int saves = 0;
+
+  bool Flag(TSettingFlag flag) const override {
+    const auto found = flags.find(flag);
+    return found != flags.end() && found->second;
+  }
+  void SetFlag(TSettingFlag flag, bool value) override { flags[flag] = value; }
+  std::string SearchEngine() const override { return search_engine; }
+  void SetSearchEngine(std::string_view engine) override { search_engine = engine; }
+  std::int32_t LanguageId() const override { return language_id; }
+  void SetLanguageId(std::int32_t id) override { language_id = id; }
+  std::uint16_t HotKey() const override { return hot_key; }
+  void SaveConfig() override { ++saves; }
+};
+
+// "Ctrl+Alt+<letter>" and "Ctrl+<letter>" only: enough for the tests.
+inline std::uint16_t FakeTextToShortCut(std::string_view text) {
+  std::uint16_t modifiers = 0;
+  if (text.starts_with("Ctrl+")) {
+    modifiers |= 0x4000;
+    text.remove_prefix(5);
+  }
+  if (text.starts_with("Alt+")) {
+    modifiers |= 0x8000;
+    text.remove_prefix(4);
+  }
+  return text.size() == 1 ? static_cast<std::uint16_t>(modifiers | static_cast<unsigned char>(text[0])) : 0;
+}
+
+inline std::string FakeShortCutToText(std::uint16_t shortcut) {
+  std::string text;
+  if (shortcut & 0x4000) text += "Ctrl+";
+  if (shortcut & 0x8000) text += "Alt+";
+  text += static_cast<char>(shortcut & 0xFF);
+  return text;
+}
+
+}  // namespace tindrel::win32::testing
