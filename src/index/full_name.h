@@ -1,0 +1,27 @@
+// The search text of an entry: its name followed by the pinyin of the name's
+// Chinese characters, whole syllables then initials (记事本 gives
+// "记事本 jishiben jsb"), so that Chinese names are found by Latin letters.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tindrel::index {
+
+// Both spell codes of a name: full syllables (mode 1) and initials (mode 0).
+struct TSpellCodes {
+  std::string full;
+  std::string initials;
+};
+
+// Computes the spell codes of a UTF-8 name. The store takes one from whoever
+// owns the pinyin tables; an empty function means no codes.
+using SpellCoder = std::function<TSpellCodes(std::string_view name)>;
+
+// FileName, then " " and the full code when there is one, then " " and the
+// initials when there are any. A name without Chinese characters is its own
+// search text.
+std::string BuildFullName(std::string_view file_name, const SpellCoder& spell);
+
+}  // namespace tindrel::index
