@@ -7,9 +7,11 @@
 
 #include <gmock/gmock.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -224,6 +226,7 @@ TEST_F(BootstrapTest, ASecondConnectionWritesWhileTheFirstIsOpen) {
   EXPECT_EQ(mode.Text(0), "wal");
 }
 
+#ifndef _WIN32
 // A process killed in the middle of a batch leaves the table as before it.
 TEST_F(BootstrapTest, AKilledBatchLeavesNoRowBehind) {
   {
@@ -258,6 +261,7 @@ TEST_F(BootstrapTest, AKilledBatchLeavesNoRowBehind) {
   EXPECT_EQ(committed, 1000);
   EXPECT_EQ(batch, 0);
 }
+#endif
 
 class AdjustHotTest : public StoreTest {};
 
