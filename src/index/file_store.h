@@ -72,9 +72,9 @@ class TFileStore {
   // table (no HotKey column) and the eight built-in rows; SyncDb then brings
   // it up to date. An existing file is never overwritten: when it cannot be
   // opened, is no database or holds other tables but no File, StoreError
-  // names the file and the reason.
+  // names the file and the reason. FullName is built with `spell`.
   TFileStore(const std::filesystem::path& file, const platform::IClock& clock,
-             const platform::IShortcutReader& shortcuts, SpellCoder spell = {});
+             const platform::IShortcutReader& shortcuts, SpellCoder spell = PinyinSpellCoder());
   TFileStore(const TFileStore&) = delete;
   TFileStore& operator=(const TFileStore&) = delete;
   ~TFileStore();

@@ -1,6 +1,15 @@
 #include "index/full_name.h"
 
+#include "pinyin/spell_code.h"
+
 namespace tindrel::index {
+
+SpellCoder PinyinSpellCoder(const pinyin::PolyPhone& polyphone) {
+  return [&polyphone](std::string_view name) {
+    pinyin::SpellCodes codes = pinyin::MakeSpellCodesUtf8(name, polyphone);
+    return TSpellCodes{std::move(codes.full), std::move(codes.initials)};
+  };
+}
 
 std::string BuildFullName(std::string_view file_name, const SpellCoder& spell) {
   std::string full_name(file_name);

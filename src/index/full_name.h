@@ -3,6 +3,8 @@
 // "记事本 jishiben jsb"), so that Chinese names are found by Latin letters.
 #pragma once
 
+#include "pinyin/polyphone.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +20,10 @@ struct TSpellCodes {
 // Computes the spell codes of a UTF-8 name. The store takes one from whoever
 // owns the pinyin tables; an empty function means no codes.
 using SpellCoder = std::function<TSpellCodes(std::string_view name)>;
+
+// The spell coder of the pinyin tables, whose polyphone words override the
+// readings of single characters. `polyphone` must outlive the coder.
+SpellCoder PinyinSpellCoder(const pinyin::PolyPhone& polyphone = pinyin::PolyPhone::Empty());
 
 // FileName, then " " and the full code when there is one, then " " and the
 // initials when there are any. A name without Chinese characters is its own

@@ -1,6 +1,7 @@
 #include "win32/add_mode.h"
 
 #include "index/file_store.h"
+#include "pinyin/polyphone.h"
 #include "win32/error.h"
 #include "win32/shortcut_reader.h"
 #include "win32/system_clock.h"
@@ -42,7 +43,10 @@ std::filesystem::path ProgramFolder() {
 bool RunAddMode(const std::wstring& path) {
   const TSystemClock clock;
   const TShortcutReader shortcuts;
-  index::TFileStore store(ProgramFolder() / L"Tindrel.db", clock, shortcuts);
+  // The optional polyphone words in the working folder, as at every start.
+  pinyin::PolyPhone polyphone;
+  polyphone.LoadPolyPhone(L"polyphone.db", ::GetACP());
+  index::TFileStore store(ProgramFolder() / L"Tindrel.db", clock, shortcuts, index::PinyinSpellCoder(polyphone));
   store.SyncDb();
   if (path.empty()) return false;
   const std::wstring full = FullPath(path);

@@ -92,6 +92,11 @@ TEST(FullNameTest, AppendsFullSpellingThenInitials) {
   EXPECT_EQ(BuildFullName("记事本", {}), "记事本");
 }
 
+TEST(FullNameTest, ThePinyinCoderSpellsChineseNames) {
+  EXPECT_EQ(BuildFullName("记事本.lnk - notepad.exe", PinyinSpellCoder()), "记事本.lnk - notepad.exe jishiben jsb");
+  EXPECT_EQ(BuildFullName("Notepad", PinyinSpellCoder()), "Notepad");
+}
+
 TEST(FullNameTest, AddsOnlyTheCodesThatAreNotEmpty) {
   const SpellCoder initials_only = [](std::string_view) { return TSpellCodes{"", "x"}; };
   EXPECT_EQ(BuildFullName("a", initials_only), "a x");

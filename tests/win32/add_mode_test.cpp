@@ -125,6 +125,7 @@ TEST_F(AddModeTest, AddsFilesFoldersAndShortcutsOnce) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].FileId, 20);
   EXPECT_EQ(rows[0].FileName, "记事本.lnk - notepad.exe");
+  EXPECT_EQ(rows[0].FullName, "记事本.lnk - notepad.exe jishiben jsb");
   EXPECT_EQ(rows[0].FilePath, Narrow(File(L"记事本.lnk").wstring()));
   EXPECT_EQ(rows[0].FileExt, ".lnk");
   EXPECT_EQ(rows[1].FileName, "Music");
