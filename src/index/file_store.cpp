@@ -385,6 +385,8 @@ std::int64_t TFileStore::DataVersion() {
   return statement.Int(0);
 }
 
+void TFileStore::ReleaseMemory() noexcept { sqlite3_db_release_memory(connection_.get()); }
+
 bool TFileStore::ChangedElsewhere() {
   const std::int64_t version = DataVersion();
   return std::exchange(data_version_, version) != version;

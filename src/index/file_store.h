@@ -145,6 +145,8 @@ class TFileStore {
   // Whether another connection (another process) committed a change since
   // the last call, or since opening for the first call.
   bool ChangedElsewhere();
+  // Gives back the memory of cached pages (after a reindex, say).
+  void ReleaseMemory() noexcept;
 
  private:
   friend class TTransaction;

@@ -79,6 +79,9 @@ void TFileStore::Bootstrap() {
   check_ours();
   connection_.Execute("PRAGMA journal_mode = WAL");
   connection_.Execute("PRAGMA synchronous = NORMAL");
+  // Room for the index pages a large batch touches; taken only as used, and
+  // given back by ReleaseMemory.
+  connection_.Execute("PRAGMA cache_size = -65536");
   if (has_file) return;
   // Then again under the write lock: two processes starting on a new file
   // create the table once.

@@ -79,7 +79,7 @@ std::string VisitTimeToText(double visit_time) {
   seconds -= days * 86400;
   if (seconds < 0) seconds += 86400, --days;
   const Civil date = CivilFromDays(days + kEpochFromCivilZero);
-  char buffer[32];
+  char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(date.year),
                 date.month, date.day, static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
                 static_cast<int>(seconds % 60));
