@@ -3,18 +3,14 @@
 // also while another Tindrel process runs.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 namespace tindrel::win32 {
 
-// The folder of the running program file, where Tindrel.db lives.
-std::filesystem::path ProgramFolder();
-
 // Opens (or creates) the index beside the program, brings it up to date, and
 // adds the path as a manually added entry when it names an existing file or
 // folder whose path is not stored yet. Returns whether a row was added. A
-// relative path is taken from the current folder.
+// relative path is taken from the current folder; an empty one adds nothing.
 bool RunAddMode(const std::wstring& path);
 
 }  // namespace tindrel::win32

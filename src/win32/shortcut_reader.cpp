@@ -1,6 +1,7 @@
 #include "win32/shortcut_reader.h"
 
 #include "text/case_fold.h"
+#include "win32/file_paths.h"
 #include "win32/wide.h"
 
 #include <shlobj.h>
@@ -10,19 +11,6 @@
 
 namespace tindrel::win32 {
 namespace {
-
-std::wstring FullPath(const std::wstring& path) {
-  std::wstring full(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0) return path;
-    if (length < full.size()) {
-      full.resize(length);
-      return full;
-    }
-    full.resize(length);
-  }
-}
 
 std::string ReadShellLink(const std::wstring& path) {
   ComPtr<IShellLinkW> link;
@@ -54,7 +42,8 @@ std::string ReadShellLink(const std::wstring& path) {
 
 std::string ReadInternetShortcut(const std::wstring& path) {
   // A relative name would be looked up in the Windows folder.
-  const std::wstring file = FullPath(path);
+  const std::wstring file = FullPathName(path);
+  if (file.empty()) return {};
   std::wstring address(2048, L'\0');
   for (;;) {
     const DWORD length = ::GetPrivateProfileStringW(L"InternetShortcut", L"URL", L"", address.data(),

@@ -24,23 +24,15 @@ using index::TFileData;
 class AddModeTest : public ::testing::Test {
  protected:
   AddModeTest() {
-    wchar_t temp[MAX_PATH + 1]{};
-    ::GetTempPathW(MAX_PATH + 1, temp);
-    folder_ = std::filesystem::path(temp) / (L"tindrel-add-" + std::to_wstring(::GetCurrentProcessId()));
-    std::filesystem::create_directories(folder_ / L"program");
-    std::filesystem::create_directories(folder_ / L"files");
+    std::filesystem::create_directories(folder_.path() / L"program");
+    std::filesystem::create_directories(folder_.path() / L"files");
     const std::wstring exe = testing::ToWindowsPath(testing::EnvironmentValue("TINDREL_EXE"));
-    program_ = folder_ / L"program" / L"tindrel.exe";
     // A copy per test, so that no two tests share a database.
     if (!exe.empty()) std::filesystem::copy_file(exe, program_);
   }
-  ~AddModeTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
 
-  std::filesystem::path File(const std::wstring& name) const { return folder_ / L"files" / name; }
-  std::filesystem::path Database() const { return folder_ / L"program" / L"Tindrel.db"; }
+  std::filesystem::path File(const std::wstring& name) const { return folder_.path() / L"files" / name; }
+  std::filesystem::path Database() const { return folder_.path() / L"program" / L"Tindrel.db"; }
 
   // Runs the program with `arguments` after its name; returns its exit code.
   DWORD Run(const std::wstring& arguments, const std::filesystem::path& working_folder = {}) {
@@ -92,8 +84,8 @@ class AddModeTest : public ::testing::Test {
 
   TSystemClock clock_;
   TShortcutReader shortcuts_;
-  std::filesystem::path folder_;
-  std::filesystem::path program_;
+  testing::TempFolder folder_{L"tindrel-add"};
+  std::filesystem::path program_ = folder_.path() / L"program" / L"tindrel.exe";
 };
 
 TEST_F(AddModeTest, AMissingPathAddsNothingToANewDatabase) {
@@ -142,7 +134,7 @@ TEST_F(AddModeTest, OnlyTheFirstArgumentCountsAndRelativePathsBecomeFull) {
   ASSERT_TRUE(std::filesystem::exists(program_)) << "TINDREL_EXE is not set";
   std::ofstream(File(L"first.txt")) << "x";
   std::ofstream(File(L"second.txt")) << "x";
-  EXPECT_EQ(Run(L"first.txt second.txt", folder_ / L"files"), 0u);
+  EXPECT_EQ(Run(L"first.txt second.txt", folder_.path() / L"files"), 0u);
   const auto rows = ManualRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].FilePath, Narrow(File(L"first.txt").wstring()));

@@ -3,6 +3,7 @@
 #include "win32/handles.h"
 #include "win32/shortcut_reader.h"
 #include "win32/wide.h"
+#include "win32_test_support.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -16,18 +17,7 @@ namespace {
 
 class ShortcutReaderTest : public ::testing::Test {
  protected:
-  ShortcutReaderTest() {
-    wchar_t temp[MAX_PATH + 1]{};
-    ::GetTempPathW(MAX_PATH + 1, temp);
-    folder_ = std::filesystem::path(temp) / (L"tindrel-shortcuts-" + std::to_wstring(::GetCurrentProcessId()));
-    std::filesystem::create_directories(folder_);
-  }
-  ~ShortcutReaderTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  std::wstring Path(const std::wstring& name) const { return (folder_ / name).wstring(); }
+  std::wstring Path(const std::wstring& name) const { return (folder_.path() / name).wstring(); }
 
   void MakeLink(const std::wstring& link_path, const std::wstring& target) {
     ComPtr<IShellLinkW> link;
@@ -46,7 +36,7 @@ class ShortcutReaderTest : public ::testing::Test {
   std::string Read(const std::wstring& path) { return reader_.ReadShortcutTarget(Narrow(path)); }
 
   TShortcutReader reader_;  // joins COM before the links are made
-  std::filesystem::path folder_;
+  testing::TempFolder folder_{L"tindrel-shortcuts"};
 };
 
 TEST_F(ShortcutReaderTest, ReadsTheTargetOfALink) {
