@@ -16,12 +16,13 @@
 namespace tindrel::index {
 namespace {
 
+// In the order of TFileStore::Sql.
 constexpr std::string_view kStatementText[] = {
-    file_sql::kInsert,       file_sql::kUpdate,        file_sql::kDelete,      file_sql::kSelectByPath,
-    file_sql::kSelectByName, file_sql::kIsExist,       file_sql::kDeleteByType, file_sql::kDeleteHotKey,
-    file_sql::kDeleteAFile,  file_sql::kDeleteADir,    file_sql::kUpdateAFile, file_sql::kUpdateADir,
-    file_sql::kSelectByHotKey, file_sql::kSelectAll,   file_sql::kAdjustHot,   file_sql::kSeedExists,
-    file_sql::kSetFullName,  file_sql::kDataVersion,
+    file_sql::kInsert,        file_sql::kUpdate,       file_sql::kDelete,       file_sql::kSelectByPath,
+    file_sql::kSelectByName,  file_sql::kIsExist,      file_sql::kDeleteByType, file_sql::kDeleteHotKey,
+    file_sql::kDeleteAFile,   file_sql::kDeleteADir,   file_sql::kUpdateAFile,  file_sql::kUpdateADir,
+    file_sql::kSelectByHotKey, file_sql::kSelectAll,   file_sql::kAdjustHot,    file_sql::kSeedExists,
+    file_sql::kSetFullName,   file_sql::kDataVersion,
 };
 
 std::string Utf8Path(const std::filesystem::path& file) {
@@ -162,6 +163,7 @@ TFileStore::TFileStore(const std::filesystem::path& file, const platform::IClock
 TFileStore::~TFileStore() = default;
 
 sql::Statement& TFileStore::Cached(Sql which) {
+  static_assert(std::size(kStatementText) == static_cast<std::size_t>(Sql::kCount));
   auto& slot = statements_[static_cast<std::size_t>(which)];
   if (!slot) slot.emplace(connection_.get(), kStatementText[static_cast<std::size_t>(which)]);
   return *slot;
