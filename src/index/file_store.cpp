@@ -22,7 +22,7 @@ constexpr std::string_view kStatementText[] = {
     file_sql::kSelectByName,  file_sql::kIsExist,      file_sql::kDeleteByType, file_sql::kDeleteHotKey,
     file_sql::kDeleteAFile,   file_sql::kDeleteADir,   file_sql::kUpdateAFile,  file_sql::kUpdateADir,
     file_sql::kSelectByHotKey, file_sql::kSelectAll,   file_sql::kAdjustHot,    file_sql::kSeedExists,
-    file_sql::kSetFullName,   file_sql::kDataVersion,
+    file_sql::kSetFullName,   file_sql::kDataVersion,  file_sql::kSelectById,
 };
 
 std::string Utf8Path(const std::filesystem::path& file) {
@@ -368,6 +368,14 @@ std::optional<TFileData> TFileStore::GetByHotKey(std::string_view AHotKey) {
   sql::Statement& statement = Cached(Sql::kSelectByHotKey);
   sql::ResetOnExit reset(statement);
   statement.Bind(1, AHotKey);
+  if (!statement.Step()) return std::nullopt;
+  return ReadEntry(statement);
+}
+
+std::optional<TFileData> TFileStore::GetById(std::int32_t AFileId) {
+  sql::Statement& statement = Cached(Sql::kSelectById);
+  sql::ResetOnExit reset(statement);
+  statement.Bind(1, std::int64_t{AFileId});
   if (!statement.Step()) return std::nullopt;
   return ReadEntry(statement);
 }

@@ -136,6 +136,8 @@ class TFileStore {
   void UpdateADir(std::string_view OldPath, std::string_view NewPath);
   // The first row with this hot key.
   std::optional<TFileData> GetByHotKey(std::string_view AHotKey);
+  // The row with this id (the search's results).
+  std::optional<TFileData> GetById(std::int32_t AFileId);
 
   // -- Whole table --
 
@@ -154,7 +156,7 @@ class TFileStore {
   enum class Sql : std::uint8_t {
     kInsert, kUpdate, kDelete, kSelectByPath, kSelectByName, kIsExist, kDeleteByType, kDeleteHotKey,
     kDeleteAFile, kDeleteADir, kUpdateAFile, kUpdateADir, kSelectByHotKey, kSelectAll, kAdjustHot,
-    kSeedExists, kSetFullName, kDataVersion, kCount
+    kSeedExists, kSetFullName, kDataVersion, kSelectById, kCount
   };
   struct Deleted {
     std::int32_t file_id;

@@ -63,6 +63,9 @@ TEST_F(FileStoreTest, RowReadsBackEveryFieldAsWritten) {
   TFileData expected = entry;
   expected.FileId = id;
   EXPECT_EQ(*row, expected);
+  EXPECT_EQ(store->GetById(id), expected);
+  store->Delete(id);
+  EXPECT_FALSE(store->GetById(id));
 }
 
 TEST_F(FileStoreTest, VisitTimeKeepsWholeSecondsAndHotKeepsEveryBit) {
