@@ -18,15 +18,4 @@ std::string_view RemoveTrailingBackslash(std::string_view path) {
   return path;
 }
 
-void SplitPath(std::string_view APath, std::string& ADir, std::string& AFilename) {
-  const std::size_t backslash = APath.rfind('\\');
-  if (backslash == std::string_view::npos || backslash + 1 == APath.size()) {
-    ADir = APath;
-    AFilename.clear();
-    return;
-  }
-  ADir = APath.substr(0, backslash + 1);
-  AFilename = APath.substr(backslash + 1);
-}
-
 }  // namespace tindrel::index

@@ -2,7 +2,6 @@
 // UTF-8; only "\" and ":" separate (a "/" is part of a name).
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace tindrel::index {
@@ -16,9 +15,5 @@ std::string_view ExtractFileExt(std::string_view path);
 
 // The path without one trailing backslash, if it has one.
 std::string_view RemoveTrailingBackslash(std::string_view path);
-
-// Splits at the last backslash: c:\win\sys gives c:\win\ and sys. With no
-// backslash, or one only at the end, ADir is the whole path and AFilename "".
-void SplitPath(std::string_view APath, std::string& ADir, std::string& AFilename);
 
 }  // namespace tindrel::index

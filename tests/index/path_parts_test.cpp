@@ -9,29 +9,6 @@
 namespace tindrel::index {
 namespace {
 
-struct SplitCase {
-  std::string path;
-  std::string dir;
-  std::string file_name;
-};
-
-TEST(PathPartsTest, SplitPathCutsAtTheLastBackslash) {
-  const SplitCase cases[] = {
-      {"c:\\win\\sys", "c:\\win\\", "sys"},
-      {"c:\\win\\", "c:\\win\\", ""},
-      {"c:", "c:", ""},
-      {"", "", ""},
-      {"\\\\server\\share\\a.txt", "\\\\server\\share\\", "a.txt"},
-      {"d:\\音乐\\歌.mp3", "d:\\音乐\\", "歌.mp3"},
-  };
-  for (const auto& c : cases) {
-    std::string dir = "old", file_name = "old";
-    SplitPath(c.path, dir, file_name);
-    EXPECT_EQ(dir, c.dir) << c.path;
-    EXPECT_EQ(file_name, c.file_name) << c.path;
-  }
-}
-
 struct EntryCase {
   const char* name;
   std::string path;
