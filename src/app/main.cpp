@@ -1,6 +1,9 @@
 // Entry point of tindrel.exe: builds the program, runs its start-up sequence
-// and its message loop.
+// and its message loop -- or, started with a path, adds that path to the
+// index and ends without a window.
 #include "app/application.h"
+#include "win32/add_mode.h"
+#include "win32/command_line.h"
 #include "win32/wide.h"
 
 #include <windows.h>
@@ -9,6 +12,10 @@
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   try {
+    if (const auto path = tindrel::win32::FirstArgument(::GetCommandLineW())) {
+      tindrel::win32::RunAddMode(*path);
+      return 0;
+    }
     tindrel::app::TApplication application(instance);
     application.Start();
     return application.Run();

@@ -37,6 +37,18 @@ bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseco
   }
 }
 
+TempFolder::TempFolder(std::wstring_view prefix) {
+  static int count = 0;
+  path_ = std::filesystem::temp_directory_path() /
+          (std::wstring(prefix) + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++count));
+  std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
 void PumpMessagesFor(std::chrono::milliseconds duration) {
   PumpMessagesUntil([] { return false; }, duration);
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,5 +29,20 @@ void PumpMessagesFor(std::chrono::milliseconds duration);
 
 // A top-level window of the given class that belongs to the process, or null.
 HWND FindWindowOfProcess(DWORD process_id, std::wstring_view class_name);
+
+// A new folder under the temporary folder, removed with all it holds when
+// the object goes.
+class TempFolder {
+ public:
+  explicit TempFolder(std::wstring_view prefix);
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder();
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace tindrel::testing

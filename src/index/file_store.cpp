@@ -1,0 +1,405 @@
+#include "index/file_store.h"
+
+#include "index/file_entry.h"
+#include "index/file_sql.h"
+#include "index/path_parts.h"
+#include "index/visit_time.h"
+#include "text/utf.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace tindrel::index {
+namespace {
+
+// In the order of TFileStore::Sql.
+constexpr std::string_view kStatementText[] = {
+    file_sql::kInsert,        file_sql::kUpdate,       file_sql::kDelete,       file_sql::kSelectByPath,
+    file_sql::kSelectByName,  file_sql::kIsExist,      file_sql::kDeleteByType, file_sql::kDeleteHotKey,
+    file_sql::kDeleteAFile,   file_sql::kDeleteADir,   file_sql::kUpdateAFile,  file_sql::kUpdateADir,
+    file_sql::kSelectByHotKey, file_sql::kSelectAll,   file_sql::kAdjustHot,    file_sql::kSeedExists,
+    file_sql::kSetFullName,   file_sql::kDataVersion,  file_sql::kSelectById,
+};
+
+std::string Utf8Path(const std::filesystem::path& file) {
+  const std::u8string name = file.u8string();
+  return std::string(name.begin(), name.end());
+}
+
+sql::OpenMode OpenModeFor(const std::filesystem::path& file) {
+  std::error_code error;
+  const bool exists = std::filesystem::exists(file, error);
+  // Only a file known to be absent may be created; when in doubt, opening
+  // fails rather than writing over something.
+  return !exists && !error ? sql::OpenMode::kCreate : sql::OpenMode::kExisting;
+}
+
+TFileType ToFileType(std::int64_t value, std::int32_t file_id) {
+  if (value < 0 || value > std::numeric_limits<std::uint8_t>::max()) {
+    throw sql::StoreError("row " + std::to_string(file_id) + " of table File has the unknown FileType " +
+                          std::to_string(value));
+  }
+  return static_cast<TFileType>(value);
+}
+
+// Reads a row selected in the order of file_sql::kColumns.
+TFileData ReadEntry(const sql::Statement& row) {
+  TFileData entry;
+  entry.FileId = static_cast<std::int32_t>(row.Int(0));
+  entry.FileName = row.Text(1);
+  entry.FullName = row.Text(2);
+  entry.FilePath = row.Text(3);
+  entry.FileExt = row.Text(4);
+  entry.FileParam = row.Text(5);
+  entry.FileType = ToFileType(row.Int(6), entry.FileId);
+  // Stored as text; a number (a table filled by other means) is taken as is.
+  entry.VisitTime = row.IsNumber(7) ? row.Real(7) : VisitTimeFromText(row.Text(7));
+  entry.VisitCount = static_cast<std::int32_t>(row.Int(8));
+  entry.Hot = row.Real(9);
+  entry.HotKey = row.Text(10);
+  return entry;
+}
+
+// Binds ?1..?10 of an insert or full update.
+void BindEntry(sql::Statement& statement, const TFileData& entry, const std::string& visit_time) {
+  statement.Bind(1, entry.FileName)
+      .Bind(2, entry.FullName)
+      .Bind(3, entry.FilePath)
+      .Bind(4, entry.FileExt)
+      .Bind(5, entry.FileParam)
+      .Bind(6, std::int64_t{entry.FileType})
+      .Bind(7, visit_time)
+      .Bind(8, std::int64_t{entry.VisitCount})
+      .Bind(9, entry.Hot)
+      .Bind(10, entry.HotKey);
+}
+
+// Text as the table holds it once bound (sql::Statement::Bind).
+void MakeValid(std::string& s) {
+  if (!text::IsValidUtf8(s)) s = text::Utf16ToUtf8(text::Utf8ToUtf16(s));
+}
+
+void BindFolderRange(sql::Statement& statement, std::string_view folder) {
+  const std::string below = std::string(folder) + '\\';
+  const std::string past = std::string(folder) + ']';
+  statement.Bind(1, folder).Bind(2, below).Bind(3, past);
+}
+
+}  // namespace
+
+// -- Transactions --
+
+TTransaction::TTransaction(TFileStore& store) : store_(store), depth_(store.BeginTransaction()) {}
+
+TTransaction::~TTransaction() {
+  if (open_) store_.RollbackTransaction(depth_);
+}
+
+void TTransaction::Commit() {
+  if (!open_) throw std::logic_error("the transaction has ended already");
+  store_.CommitTransaction(depth_);
+  open_ = false;
+}
+
+std::size_t TFileStore::BeginTransaction() {
+  const std::size_t depth = pending_.size() + 1;
+  connection_.Execute(depth == 1 ? "BEGIN IMMEDIATE" : ("SAVEPOINT level" + std::to_string(depth)).c_str());
+  pending_.emplace_back();
+  return depth;
+}
+
+void TFileStore::CommitTransaction(std::size_t depth) {
+  if (depth != pending_.size()) throw std::logic_error("transactions must end in reverse order");
+  if (depth == 1) {
+    connection_.Execute("COMMIT");
+    const std::vector<Change> changes = std::move(pending_.back());
+    pending_.pop_back();
+    for (const Change& change : changes) Deliver(change);
+    return;
+  }
+  connection_.Execute(("RELEASE level" + std::to_string(depth)).c_str());
+  std::vector<Change> changes = std::move(pending_.back());
+  pending_.pop_back();
+  auto& outer = pending_.back();
+  outer.insert(outer.end(), std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
+}
+
+void TFileStore::RollbackTransaction(std::size_t depth) noexcept {
+  if (depth != pending_.size()) return;
+  // Errors are ignored: the engine may have rolled back already (a full
+  // disk, for one), which leaves nothing to undo.
+  const std::string sql = depth == 1 ? std::string("ROLLBACK")
+                                     : "ROLLBACK TO level" + std::to_string(depth) + "; RELEASE level" +
+                                           std::to_string(depth);
+  sqlite3_exec(connection_.get(), sql.c_str(), nullptr, nullptr, nullptr);
+  pending_.pop_back();
+}
+
+// -- Opening --
+
+TFileStore::TFileStore(const std::filesystem::path& file, const platform::IClock& clock,
+                       const platform::IShortcutReader& shortcuts, SpellCoder spell)
+    : file_(file),
+      clock_(clock),
+      shortcuts_(shortcuts),
+      spell_(std::move(spell)),
+      connection_(file, OpenModeFor(file)) {
+  try {
+    sqlite3_busy_timeout(connection_.get(), kBusyTimeoutMs);
+    if (sqlite3_db_readonly(connection_.get(), "main") == 1) throw sql::StoreError("the file is read-only");
+    // A first read tells a database from any other file before anything is written.
+    connection_.Execute("SELECT count(*) FROM sqlite_master");
+    Bootstrap();
+    data_version_ = DataVersion();
+  } catch (const sql::StoreError& e) {
+    throw sql::StoreError("cannot open the index database " + Utf8Path(file_) + ": " + e.what());
+  }
+}
+
+TFileStore::~TFileStore() = default;
+
+sql::Statement& TFileStore::Cached(Sql which) {
+  static_assert(std::size(kStatementText) == static_cast<std::size_t>(Sql::kCount));
+  auto& slot = statements_[static_cast<std::size_t>(which)];
+  if (!slot) slot.emplace(connection_.get(), kStatementText[static_cast<std::size_t>(which)]);
+  return *slot;
+}
+
+// -- Listeners --
+
+void TFileStore::AddListener(IFileChangeListener& listener) { listeners_.push_back(&listener); }
+
+void TFileStore::RemoveListener(IFileChangeListener& listener) { std::erase(listeners_, &listener); }
+
+void TFileStore::Report(Change change) {
+  if (listeners_.empty()) return;
+  if (pending_.empty()) {
+    Deliver(change);
+  } else {
+    pending_.back().push_back(std::move(change));
+  }
+}
+
+void TFileStore::Deliver(const Change& change) {
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    IFileChangeListener& listener = *listeners_[i];
+    if (const auto* entry = std::get_if<TFileData>(&change)) {
+      listener.RowStored(*entry);
+    } else if (const auto* deleted = std::get_if<Deleted>(&change)) {
+      listener.RowDeleted(deleted->file_id);
+    } else {
+      listener.HotDivided(std::get<HotDivided>(change).divisor);
+    }
+  }
+}
+
+void TFileStore::ReportStoredRows(sql::Statement& statement) {
+  sql::ResetOnExit reset(statement);
+  std::vector<TFileData> rows;
+  while (statement.Step()) {
+    if (!listeners_.empty()) rows.push_back(ReadEntry(statement));
+  }
+  for (TFileData& row : rows) Report(std::move(row));
+}
+
+void TFileStore::ReportDeletedRows(sql::Statement& statement) {
+  sql::ResetOnExit reset(statement);
+  std::vector<std::int32_t> ids;
+  while (statement.Step()) {
+    if (!listeners_.empty()) ids.push_back(static_cast<std::int32_t>(statement.Int(0)));
+  }
+  for (const std::int32_t id : ids) Report(Deleted{id});
+}
+
+// -- Entries and basic writes --
+
+TFileData TFileStore::GetFileData(std::string_view APath) const { return index::GetFileData(APath, shortcuts_); }
+
+bool TFileStore::Insert(std::string_view APath, TFileType AFileType) {
+  TFileData entry = GetFileData(APath);
+  entry.FileType = AFileType;
+  if (AFileType == ftManual) {
+    entry.VisitTime = clock_.Now();
+    entry.VisitCount = 1;
+    entry.Hot = 1.0;
+  }
+  // The test and the insert hold the write lock together, so two processes
+  // adding the same path store it once.
+  TTransaction transaction(*this);
+  if (IsExist(entry.FilePath)) return false;
+  Insert(entry);
+  transaction.Commit();
+  return true;
+}
+
+std::int32_t TFileStore::Insert(TFileData& AFileData) {
+  AFileData.FullName = BuildFullName(AFileData.FileName, spell_);
+  return InsertRow(AFileData);
+}
+
+std::int32_t TFileStore::InsertRow(const TFileData& entry) {
+  sql::Statement& statement = Cached(Sql::kInsert);
+  BindEntry(statement, entry, VisitTimeToText(entry.VisitTime));
+  statement.Run();
+  const auto id = static_cast<std::int32_t>(connection_.LastInsertRowId());
+  if (!listeners_.empty()) {
+    TFileData stored = entry;
+    stored.FileId = id;
+    stored.VisitTime = StoredVisitTime(entry.VisitTime);
+    for (std::string* s : {&stored.FileName, &stored.FullName, &stored.FilePath, &stored.FileExt,
+                           &stored.FileParam, &stored.HotKey}) {
+      MakeValid(*s);
+    }
+    Report(std::move(stored));
+  }
+  return id;
+}
+
+void TFileStore::Update(TFileData& AFileData) {
+  AFileData.FullName = BuildFullName(AFileData.FileName, spell_);
+  sql::Statement& statement = Cached(Sql::kUpdate);
+  BindEntry(statement, AFileData, VisitTimeToText(AFileData.VisitTime));
+  statement.Bind(11, std::int64_t{AFileData.FileId});
+  ReportStoredRows(statement);
+}
+
+void TFileStore::Delete(std::int32_t AFileId) {
+  sql::Statement& statement = Cached(Sql::kDelete);
+  statement.Bind(1, std::int64_t{AFileId});
+  ReportDeletedRows(statement);
+}
+
+// -- Queries and path maintenance --
+
+std::optional<TFileData> TFileStore::GetOne(std::string_view AStr, TFileType AFileType) {
+  const bool by_path = AFileType == ftAuto || AFileType == ftManual;
+  sql::Statement& statement = Cached(by_path ? Sql::kSelectByPath : Sql::kSelectByName);
+  sql::ResetOnExit reset(statement);
+  statement.Bind(1, by_path ? RemoveTrailingBackslash(AStr) : AStr).Bind(2, std::int64_t{AFileType});
+  if (!statement.Step()) return std::nullopt;
+  return ReadEntry(statement);
+}
+
+void TFileStore::UpdateOne(std::string_view AStr, TFileType AFileType) {
+  TTransaction transaction(*this);
+  const double now = clock_.Now();
+  if (std::optional<TFileData> entry = GetOne(AStr, AFileType)) {
+    entry->VisitTime = now;
+    if (entry->VisitCount < std::numeric_limits<std::int32_t>::max()) ++entry->VisitCount;
+    entry->Hot += 1.0;
+    Update(*entry);
+  } else {
+    TFileData added;
+    if (AFileType == ftAuto || AFileType == ftManual) {
+      added = GetFileData(AStr);
+    } else {
+      added.FileName = AStr;
+    }
+    added.FileType = AFileType;
+    added.VisitTime = now;
+    added.VisitCount = 1;
+    added.Hot = 1.0;
+    Insert(added);
+  }
+  transaction.Commit();
+}
+
+bool TFileStore::IsExist(std::string_view APath) {
+  sql::Statement& statement = Cached(Sql::kIsExist);
+  sql::ResetOnExit reset(statement);
+  statement.Bind(1, APath);
+  return statement.Step();
+}
+
+void TFileStore::DeleteByType(TFileType AFileType) {
+  sql::Statement& statement = Cached(Sql::kDeleteByType);
+  statement.Bind(1, std::int64_t{AFileType});
+  ReportDeletedRows(statement);
+}
+
+void TFileStore::DeleteHotKey(std::string_view AHotKey) {
+  // Taking "" away from the rows without a hot key would change nothing.
+  if (AHotKey.empty()) return;
+  sql::Statement& statement = Cached(Sql::kDeleteHotKey);
+  statement.Bind(1, AHotKey);
+  ReportStoredRows(statement);
+}
+
+// The path operations below do nothing for an empty path: every typed entry
+// (commands, addresses, keywords) has an empty FilePath and would go with it.
+
+void TFileStore::DeleteAFile(std::string_view APath) {
+  if (APath.empty()) return;
+  sql::Statement& statement = Cached(Sql::kDeleteAFile);
+  statement.Bind(1, APath);
+  ReportDeletedRows(statement);
+}
+
+void TFileStore::DeleteADir(std::string_view APath) {
+  if (APath.empty()) return;
+  sql::Statement& statement = Cached(Sql::kDeleteADir);
+  BindFolderRange(statement, APath);
+  ReportDeletedRows(statement);
+}
+
+void TFileStore::UpdateAFile(std::string_view OldPath, std::string_view NewPath) {
+  if (OldPath.empty()) return;
+  TFileData entry = GetFileData(NewPath);
+  entry.FullName = BuildFullName(entry.FileName, spell_);
+  sql::Statement& statement = Cached(Sql::kUpdateAFile);
+  statement.Bind(1, entry.FileName).Bind(2, entry.FullName).Bind(3, NewPath).Bind(4, entry.FileExt).Bind(5, OldPath);
+  ReportStoredRows(statement);
+}
+
+void TFileStore::UpdateADir(std::string_view OldPath, std::string_view NewPath) {
+  if (OldPath.empty()) return;
+  sql::Statement& statement = Cached(Sql::kUpdateADir);
+  BindFolderRange(statement, OldPath);
+  statement.Bind(4, NewPath);
+  ReportStoredRows(statement);
+}
+
+std::optional<TFileData> TFileStore::GetByHotKey(std::string_view AHotKey) {
+  if (AHotKey.empty()) return std::nullopt;
+  sql::Statement& statement = Cached(Sql::kSelectByHotKey);
+  sql::ResetOnExit reset(statement);
+  statement.Bind(1, AHotKey);
+  if (!statement.Step()) return std::nullopt;
+  return ReadEntry(statement);
+}
+
+std::optional<TFileData> TFileStore::GetById(std::int32_t AFileId) {
+  sql::Statement& statement = Cached(Sql::kSelectById);
+  sql::ResetOnExit reset(statement);
+  statement.Bind(1, std::int64_t{AFileId});
+  if (!statement.Step()) return std::nullopt;
+  return ReadEntry(statement);
+}
+
+// -- Whole table --
+
+void TFileStore::ForEach(const std::function<void(const TFileData&)>& visit) {
+  sql::Statement& statement = Cached(Sql::kSelectAll);
+  sql::ResetOnExit reset(statement);
+  while (statement.Step()) visit(ReadEntry(statement));
+}
+
+std::int64_t TFileStore::DataVersion() {
+  sql::Statement& statement = Cached(Sql::kDataVersion);
+  sql::ResetOnExit reset(statement);
+  statement.Step();
+  return statement.Int(0);
+}
+
+void TFileStore::ReleaseMemory() noexcept { sqlite3_db_release_memory(connection_.get()); }
+
+bool TFileStore::ChangedElsewhere() {
+  const std::int64_t version = DataVersion();
+  return std::exchange(data_version_, version) != version;
+}
+
+}  // namespace tindrel::index

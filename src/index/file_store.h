@@ -1,0 +1,194 @@
+// The index store: the table File in the SQLite database Tindrel.db beside
+// the program, and every statement run against it.
+//
+// One TFileStore owns one connection and is used from one thread (the
+// user-interface thread). Values are bound as parameters, never written into
+// statement text. Text columns compare through the UNICODE_NOCASE collation
+// (sqlite.h), so every lookup by name or path is case-insensitive over all of
+// Unicode and runs on an index. The journal is a write-ahead log with a busy
+// timeout, so a second process (the command-line add) can write while the
+// resident one runs.
+//
+// Listeners hear exactly what each write did, row by row, with the values as
+// stored. Inside a TTransaction the reports wait for the commit and vanish
+// with a rollback, so a listener never holds a row the table does not.
+#pragma once
+
+#include "index/change_listener.h"
+#include "index/file_data.h"
+#include "index/full_name.h"
+#include "index/sqlite.h"
+#include "platform/clock.h"
+#include "platform/shortcut_reader.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tindrel::index {
+
+// The day of the last Hot decay: the setting "LastAdjustTime".
+class IHotDecayMark {
+ public:
+  virtual ~IHotDecayMark() = default;
+  // The date of the last decay, 0 when there was none.
+  virtual double LastAdjustTime() const = 0;
+  // Records a new date and writes it through to the settings file at once.
+  virtual void SetLastAdjustTime(double date) = 0;
+};
+
+class TFileStore;
+
+// A transaction over writes of many rows (reindex, contact syncs): all of
+// them are stored, or none. Rolls back unless committed. Transactions nest
+// (an inner one is a savepoint of the outer) and must end in reverse order.
+// The outermost takes the write lock at once, waiting up to the busy timeout
+// for another process to finish its own write.
+class TTransaction {
+ public:
+  explicit TTransaction(TFileStore& store);
+  TTransaction(const TTransaction&) = delete;
+  TTransaction& operator=(const TTransaction&) = delete;
+  ~TTransaction();
+
+  void Commit();
+
+ private:
+  TFileStore& store_;
+  std::size_t depth_;
+  bool open_ = true;
+};
+
+class TFileStore {
+ public:
+  static constexpr int kBusyTimeoutMs = 10000;
+
+  // Opens the database `file`. A missing file is created with the blank
+  // table (no HotKey column) and the eight built-in rows; SyncDb then brings
+  // it up to date. An existing file is never overwritten: when it cannot be
+  // opened, is no database or holds other tables but no File, StoreError
+  // names the file and the reason. FullName is built with `spell`.
+  TFileStore(const std::filesystem::path& file, const platform::IClock& clock,
+             const platform::IShortcutReader& shortcuts, SpellCoder spell = PinyinSpellCoder());
+  TFileStore(const TFileStore&) = delete;
+  TFileStore& operator=(const TFileStore&) = delete;
+  ~TFileStore();
+
+  const std::filesystem::path& file() const noexcept { return file_; }
+
+  // Listeners are not owned; each must outlive its registration.
+  void AddListener(IFileChangeListener& listener);
+  void RemoveListener(IFileChangeListener& listener);
+
+  // -- Bootstrap and migration --
+
+  // Adds FullName (filled from FileName) and HotKey ("") when missing, and
+  // puts back each built-in Control Panel row that is missing. Idempotent.
+  void SyncDb();
+  // Divides every Hot by 3 when the date of `now` is later than the mark,
+  // then records that date. Returns whether it divided.
+  bool AdjustHot(IHotDecayMark& mark, double now);
+
+  // -- Entries and basic writes --
+
+  // The entry of a file or folder path (index/file_entry.h).
+  TFileData GetFileData(std::string_view APath) const;
+  // Adds the file or folder at APath as kind AFileType unless some row has
+  // its path; ftManual entries count as visited now, once, with Hot 1.
+  // Returns whether a row was added.
+  bool Insert(std::string_view APath, TFileType AFileType);
+  // Adds the entry as a new row after recomputing AFileData.FullName.
+  // AFileData.FileId stays as it was; the new row's id is returned.
+  std::int32_t Insert(TFileData& AFileData);
+  // Writes every field to the row AFileData.FileId after recomputing
+  // AFileData.FullName.
+  void Update(TFileData& AFileData);
+  void Delete(std::int32_t AFileId);
+
+  // -- Queries and path maintenance --
+
+  // The first row of kind AFileType whose path (ftAuto, ftManual; one
+  // trailing backslash of AStr removed) or name (other kinds) is AStr.
+  std::optional<TFileData> GetOne(std::string_view AStr, TFileType AFileType);
+  // Records a visit of AStr: the row found by GetOne gets now, one more visit
+  // and Hot + 1; otherwise a new row is added with one visit and Hot 1.
+  void UpdateOne(std::string_view AStr, TFileType AFileType);
+  // Whether some row has FilePath APath (no backslash removed).
+  bool IsExist(std::string_view APath);
+  void DeleteByType(TFileType AFileType);
+  // Takes the hot key away from every row that has it.
+  void DeleteHotKey(std::string_view AHotKey);
+  // Removes every row of this path, whatever its kind.
+  void DeleteAFile(std::string_view APath);
+  // Removes every row whose path is APath or lies below it (APath + "\...");
+  // d:\tools2 is not below d:\tools.
+  void DeleteADir(std::string_view APath);
+  // Gives every row of OldPath the name, search text, path and extension of
+  // NewPath; kind, visits, Hot, parameters and hot key stay.
+  void UpdateAFile(std::string_view OldPath, std::string_view NewPath);
+  // Moves every row at or below OldPath to NewPath, keeping the rest of each
+  // path; names and every other column stay.
+  void UpdateADir(std::string_view OldPath, std::string_view NewPath);
+  // The first row with this hot key.
+  std::optional<TFileData> GetByHotKey(std::string_view AHotKey);
+  // The row with this id (the search's results).
+  std::optional<TFileData> GetById(std::int32_t AFileId);
+
+  // -- Whole table --
+
+  // Calls `visit` for every row in FileId order (the search's initial load).
+  // `visit` must not write to the store.
+  void ForEach(const std::function<void(const TFileData&)>& visit);
+  // Whether another connection (another process) committed a change since
+  // the last call, or since opening for the first call.
+  bool ChangedElsewhere();
+  // Gives back the memory of cached pages (after a reindex, say).
+  void ReleaseMemory() noexcept;
+
+ private:
+  friend class TTransaction;
+
+  enum class Sql : std::uint8_t {
+    kInsert, kUpdate, kDelete, kSelectByPath, kSelectByName, kIsExist, kDeleteByType, kDeleteHotKey,
+    kDeleteAFile, kDeleteADir, kUpdateAFile, kUpdateADir, kSelectByHotKey, kSelectAll, kAdjustHot,
+    kSeedExists, kSetFullName, kDataVersion, kSelectById, kCount
+  };
+  struct Deleted {
+    std::int32_t file_id;
+  };
+  struct HotDivided {
+    double divisor;
+  };
+  using Change = std::variant<TFileData, Deleted, HotDivided>;
+
+  void Bootstrap();
+  sql::Statement& Cached(Sql which);
+  std::int32_t InsertRow(const TFileData& entry);
+  void ReportStoredRows(sql::Statement& statement);
+  void ReportDeletedRows(sql::Statement& statement);
+  void Report(Change change);
+  void Deliver(const Change& change);
+  std::int64_t DataVersion();
+
+  std::size_t BeginTransaction();
+  void CommitTransaction(std::size_t depth);
+  void RollbackTransaction(std::size_t depth) noexcept;
+
+  std::filesystem::path file_;
+  const platform::IClock& clock_;
+  const platform::IShortcutReader& shortcuts_;
+  SpellCoder spell_;
+  sql::Connection connection_;
+  std::array<std::optional<sql::Statement>, static_cast<std::size_t>(Sql::kCount)> statements_;
+  std::vector<IFileChangeListener*> listeners_;
+  // One list of unreported changes per open transaction, innermost last.
+  std::vector<std::vector<Change>> pending_;
+  std::int64_t data_version_ = 0;
+};
+
+}  // namespace tindrel::index

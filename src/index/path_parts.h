@@ -1,0 +1,19 @@
+// Path pieces as the index takes them apart. Paths are Windows paths in
+// UTF-8; only "\" and ":" separate (a "/" is part of a name).
+#pragma once
+
+#include <string_view>
+
+namespace tindrel::index {
+
+// The text after the last "\" or ":" (the whole path when there is neither).
+std::string_view ExtractFileName(std::string_view path);
+
+// The extension of the path's file name, from its last "." with the dot,
+// spelled as in the path; "" when the file name has no dot.
+std::string_view ExtractFileExt(std::string_view path);
+
+// The path without one trailing backslash, if it has one.
+std::string_view RemoveTrailingBackslash(std::string_view path);
+
+}  // namespace tindrel::index

@@ -1,0 +1,143 @@
+#include "index/sqlite.h"
+
+#include "text/case_fold.h"
+#include "text/utf.h"
+
+#include <utility>
+
+namespace tindrel::index::sql {
+namespace {
+
+int CompareUnicodeNocase(void*, int a_size, const void* a, int b_size, const void* b) {
+  return text::CompareFoldCase(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(a_size)),
+                               std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(b_size)));
+}
+
+}  // namespace
+
+void ThrowError(sqlite3* db, int code, std::string_view what) {
+  std::string message(what);
+  message += ": ";
+  message += db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  message += " (SQLite code ";
+  message += std::to_string(db ? sqlite3_extended_errcode(db) : code);
+  message += ")";
+  throw StoreError(message);
+}
+
+Statement::Statement(sqlite3* db, std::string_view sql) : sql_(sql) {
+  const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &statement_, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(statement_);
+    ThrowError(db, rc, "preparing \"" + sql_ + "\"");
+  }
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : statement_(std::exchange(other.statement_, nullptr)), sql_(std::move(other.sql_)) {}
+
+Statement::~Statement() { sqlite3_finalize(statement_); }
+
+Statement& Statement::Bind(int index, std::string_view text) {
+  int rc = SQLITE_OK;
+  if (text::IsValidUtf8(text)) {
+    rc = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  } else {
+    const std::string valid = text::Utf16ToUtf8(text::Utf8ToUtf16(text));
+    rc = sqlite3_bind_text64(statement_, index, valid.data(), valid.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  }
+  if (rc != SQLITE_OK) ThrowError(sqlite3_db_handle(statement_), rc, "binding a value of \"" + sql_ + "\"");
+  return *this;
+}
+
+Statement& Statement::Bind(int index, std::int64_t value) {
+  const int rc = sqlite3_bind_int64(statement_, index, value);
+  if (rc != SQLITE_OK) ThrowError(sqlite3_db_handle(statement_), rc, "binding a value of \"" + sql_ + "\"");
+  return *this;
+}
+
+Statement& Statement::Bind(int index, double value) {
+  const int rc = sqlite3_bind_double(statement_, index, value);
+  if (rc != SQLITE_OK) ThrowError(sqlite3_db_handle(statement_), rc, "binding a value of \"" + sql_ + "\"");
+  return *this;
+}
+
+Statement& Statement::BindNull(int index) {
+  const int rc = sqlite3_bind_null(statement_, index);
+  if (rc != SQLITE_OK) ThrowError(sqlite3_db_handle(statement_), rc, "binding a value of \"" + sql_ + "\"");
+  return *this;
+}
+
+bool Statement::Step() {
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  ThrowError(sqlite3_db_handle(statement_), rc, "running \"" + sql_ + "\"");
+}
+
+void Statement::Run() {
+  ResetOnExit reset(*this);
+  while (Step()) {
+  }
+}
+
+void Statement::Reset() noexcept {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
+std::string_view Statement::Text(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  if (!data) return {};
+  return {data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
+}
+
+std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(statement_, column); }
+
+double Statement::Real(int column) const { return sqlite3_column_double(statement_, column); }
+
+bool Statement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+bool Statement::IsNumber(int column) const {
+  const int type = sqlite3_column_type(statement_, column);
+  return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+Connection::Connection(const std::filesystem::path& file, OpenMode mode) {
+  const std::u8string name = file.u8string();
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (mode == OpenMode::kCreate) flags |= SQLITE_OPEN_CREATE;
+  const int rc = sqlite3_open_v2(reinterpret_cast<const char*>(name.c_str()), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    sqlite3_close_v2(std::exchange(db_, nullptr));
+    throw StoreError("cannot open the index database " + std::string(name.begin(), name.end()) + ": " + message);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  const int collation_rc =
+      sqlite3_create_collation_v2(db_, kUnicodeNocase, SQLITE_UTF8, nullptr, CompareUnicodeNocase, nullptr);
+  if (collation_rc != SQLITE_OK) {
+    sqlite3_close_v2(std::exchange(db_, nullptr));
+    throw StoreError("cannot register the collation " + std::string(kUnicodeNocase) + ": " +
+                     sqlite3_errstr(collation_rc));
+  }
+}
+
+Connection::~Connection() { sqlite3_close_v2(db_); }
+
+void Connection::Execute(const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    std::string text = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    throw StoreError(std::string("running \"") + sql + "\": " + text + " (SQLite code " + std::to_string(rc) + ")");
+  }
+}
+
+std::int64_t Connection::LastInsertRowId() const noexcept { return sqlite3_last_insert_rowid(db_); }
+
+bool Connection::InTransaction() const noexcept { return sqlite3_get_autocommit(db_) == 0; }
+
+}  // namespace tindrel::index::sql

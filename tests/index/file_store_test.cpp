@@ -1,0 +1,446 @@
+// The store's reads and writes: entries, queries, path maintenance, and what
+// the listeners hear.
+#include "index/file_sql.h"
+#include "index/visit_time.h"
+
+#include "store_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <map>
+
+namespace tindrel::index::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
+
+class FileStoreTest : public StoreTest {};
+
+TEST_F(FileStoreTest, StoresAndFindsAwkwardTextExactly) {
+  const std::string names[] = {"O'Brien.txt", "100% done_1.txt", "a\"b", "x\\y", "'; DROP TABLE File; --",
+                               "记事本.txt", "tab\there", "ÉTÉ Ωmega"};
+  for (const std::string& name : names) {
+    const std::string path = "D:\\Docs\\" + name;
+    AddNamed(name, ftGoogle);
+    TFileData entry;
+    entry.FileName = name;
+    entry.FilePath = path;
+    entry.FileType = ftAuto;
+    store->Insert(entry);
+    const auto by_name = store->GetOne(name, ftGoogle);
+    ASSERT_TRUE(by_name) << name;
+    EXPECT_EQ(by_name->FileName, name);
+    EXPECT_TRUE(store->IsExist(path)) << name;
+    const auto by_path = store->GetOne(path, ftAuto);
+    ASSERT_TRUE(by_path) << name;
+    EXPECT_EQ(by_path->FilePath, path);
+  }
+  EXPECT_FALSE(store->IsExist("D:\\Docs\\O_Brien.txt"));  // "_" is no wildcard
+  EXPECT_FALSE(store->IsExist("D:\\Docs\\%"));
+}
+
+TEST_F(FileStoreTest, RowReadsBackEveryFieldAsWritten) {
+  TFileData entry;
+  entry.FileName = "记事本.exe";
+  entry.FilePath = "C:\\记事本.exe";
+  entry.FileExt = ".exe";
+  entry.FileParam = "-x";
+  entry.FileType = ftManual;
+  entry.VisitTime = MakeVisitTime(2008, 3, 3, 14, 5, 9);
+  entry.VisitCount = 7;
+  entry.Hot = 2.5e-10;  // decayed to a tiny weight
+  entry.HotKey = "Ctrl+Alt+N";
+  entry.FileId = 12345;
+  const std::int32_t id = store->Insert(entry);
+  EXPECT_EQ(entry.FileId, 12345) << "the caller's id stays";
+  EXPECT_EQ(entry.FullName, "记事本.exe jishiben jsb") << "FullName is recomputed in the caller's entry";
+
+  const auto row = store->GetOne("C:\\记事本.exe", ftManual);
+  ASSERT_TRUE(row);
+  TFileData expected = entry;
+  expected.FileId = id;
+  EXPECT_EQ(*row, expected);
+  EXPECT_EQ(store->GetById(id), expected);
+  store->Delete(id);
+  EXPECT_FALSE(store->GetById(id));
+}
+
+TEST_F(FileStoreTest, VisitTimeKeepsWholeSecondsAndHotKeepsEveryBit) {
+  TFileData entry;
+  entry.FileName = "k";
+  entry.FileType = ftGoogle;
+  entry.VisitTime = MakeVisitTime(2008, 3, 3, 14, 5, 9) + 0.4 / 86400;
+  entry.Hot = 1.0 / 3 / 3 / 3 / 3 / 3 / 3 / 3;
+  store->Insert(entry);
+  const auto row = store->GetOne("k", ftGoogle);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->VisitTime, MakeVisitTime(2008, 3, 3, 14, 5, 9));
+  EXPECT_EQ(row->Hot, entry.Hot);
+}
+
+TEST_F(FileStoreTest, IdsAreNeverReused) {
+  const std::int32_t first = AddNamed("a", ftCommand);
+  store->Delete(first);
+  const std::int32_t second = AddNamed("b", ftCommand);
+  EXPECT_GT(second, first);
+  Reopen();
+  store->Delete(second);
+  Reopen();
+  EXPECT_GT(AddNamed("c", ftCommand), second);
+}
+
+TEST_F(FileStoreTest, InsertPathAddsOnlyNewPaths) {
+  AddPath("D:\\Music\\a.mp3", ftAuto);
+  EXPECT_FALSE(store->Insert("d:\\music\\A.MP3", ftManual)) << "stored under another kind and case";
+  EXPECT_TRUE(store->Insert("D:\\Music\\", ftManual));
+  EXPECT_FALSE(store->Insert("D:\\Music", ftManual)) << "same path without the backslash";
+
+  const auto manual = store->GetOne("D:\\Music", ftManual);
+  ASSERT_TRUE(manual);
+  EXPECT_EQ(manual->FileName, "Music");
+  EXPECT_EQ(manual->VisitTime, clock.now);
+  EXPECT_EQ(manual->VisitCount, 1);
+  EXPECT_EQ(manual->Hot, 1.0);
+
+  EXPECT_TRUE(store->Insert("D:\\Other.txt", ftAuto));
+  const auto automatic = store->GetOne("D:\\Other.txt", ftAuto);
+  ASSERT_TRUE(automatic);
+  EXPECT_EQ(automatic->VisitTime, 0);
+  EXPECT_EQ(automatic->VisitCount, 0);
+  EXPECT_EQ(automatic->Hot, 0);
+}
+
+TEST_F(FileStoreTest, UpdateWritesEveryFieldOfTheRow) {
+  const std::int32_t id = AddNamed("before", ftUrl);
+  auto entry = store->GetOne("before", ftUrl);
+  ASSERT_TRUE(entry);
+  entry->FileName = "工具";
+  entry->FilePath = "p";
+  entry->FileExt = ".e";
+  entry->FileParam = "Firefox";
+  entry->FileType = ftEmail;
+  entry->VisitTime = MakeVisitTime(2020, 1, 2, 3, 4, 5);
+  entry->VisitCount = 3;
+  entry->Hot = 4.25;
+  entry->HotKey = "Shift+F1";
+  store->Update(*entry);
+  EXPECT_EQ(entry->FullName, "工具 gongju gj");
+  const auto row = store->GetOne("工具", ftEmail);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->FileId, id);
+  EXPECT_EQ(*row, *entry);
+  EXPECT_FALSE(store->GetOne("before", ftUrl));
+}
+
+TEST_F(FileStoreTest, GetOneFindsByPathOrNameIgnoringCase) {
+  AddPath("c:\\games", ftManual);
+  AddPath("C:\\Été\\Ärger.txt", ftAuto);
+  AddNamed("HTTP://EXAMPLE.ORG/Ω", ftUrl);
+  AddNamed("only a keyword", ftGoogle);
+  const struct {
+    std::string text;
+    TFileType type;
+    bool found;
+  } cases[] = {
+      {"c:\\games\\", ftManual, true},       // one trailing backslash removed for paths
+      {"C:\\GAMES", ftManual, true},
+      {"c:\\games\\\\", ftManual, false},    // only one
+      {"c:\\games", ftAuto, false},          // kind must match
+      {"c:\\été\\äRGER.TXT", ftAuto, true},  // all letters fold, not only ASCII
+      {"http://example.org/ω", ftUrl, true},
+      {"HTTP://EXAMPLE.ORG/Ω\\", ftUrl, false},  // names keep their backslash
+      {"only a keyword", ftCommand, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(store->GetOne(c.text, c.type).has_value(), c.found) << c.text;
+}
+
+TEST_F(FileStoreTest, GetOneReturnsTheFirstOfSeveralRows) {
+  const std::int32_t first = AddNamed("dup", ftCommand);
+  AddNamed("DUP", ftCommand);
+  const auto row = store->GetOne("Dup", ftCommand);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->FileId, first);
+}
+
+TEST_F(FileStoreTest, UpdateOneCountsVisitsOfOneRow) {
+  store->UpdateOne("weather beijing", ftGoogle);
+  clock.now += 1;
+  store->UpdateOne("Weather Beijing", ftGoogle);
+  const auto rows = RowsOfType(ftGoogle);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].FileName, "weather beijing");
+  EXPECT_EQ(rows[0].VisitCount, 2);
+  EXPECT_EQ(rows[0].Hot, 2.0);
+  EXPECT_EQ(rows[0].VisitTime, clock.now);
+}
+
+TEST_F(FileStoreTest, UpdateOneAddsARowOfTheAskedKind) {
+  AddPath("D:\\Tools\\a.exe", ftAuto);
+  store->UpdateOne("D:\\Tools\\a.exe", ftManual);
+  store->UpdateOne("D:\\Tools\\", ftManual);
+  const auto manual = RowsOfType(ftManual);
+  ASSERT_EQ(manual.size(), 2u);
+  EXPECT_EQ(manual[0].FilePath, "D:\\Tools\\a.exe");
+  EXPECT_EQ(manual[0].VisitCount, 1);
+  EXPECT_EQ(manual[0].Hot, 1.0);
+  EXPECT_EQ(manual[1].FilePath, "D:\\Tools");
+  EXPECT_EQ(manual[1].FileName, "Tools");
+  EXPECT_EQ(RowsOfType(ftAuto)[0].VisitCount, 0) << "the automatic row is untouched";
+}
+
+TEST_F(FileStoreTest, IsExistComparesThePathAsGiven) {
+  AddPath("d:\\music", ftManual);
+  EXPECT_TRUE(store->IsExist("d:\\music"));
+  EXPECT_TRUE(store->IsExist("D:\\MUSIC"));
+  EXPECT_FALSE(store->IsExist("d:\\music\\"));
+  EXPECT_FALSE(store->IsExist("d:\\musi"));
+}
+
+TEST_F(FileStoreTest, DeleteByTypeRemovesThatKindOnly) {
+  AddNamed("k1", ftGoogle);
+  AddNamed("k2", ftGoogle);
+  AddNamed("cmd", ftCommand);
+  AddPath("d:\\a.txt", ftAuto);
+  const std::size_t before = Rows().size();
+  store->DeleteByType(ftGoogle);
+  EXPECT_TRUE(RowsOfType(ftGoogle).empty());
+  EXPECT_EQ(Rows().size(), before - 2);
+}
+
+TEST_F(FileStoreTest, HotKeysAreFoundAndTakenAway) {
+  TFileData a;
+  a.FileName = "a";
+  a.FileType = ftCommand;
+  a.HotKey = "Ctrl+Alt+A";
+  const std::int32_t first = store->Insert(a);
+  a.FileName = "b";
+  store->Insert(a);
+  a.FileName = "c";
+  a.HotKey = "Ctrl+Alt+C";
+  store->Insert(a);
+
+  const auto found = store->GetByHotKey("Ctrl+Alt+A");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->FileId, first);
+  EXPECT_FALSE(store->GetByHotKey(""));
+
+  store->DeleteHotKey("Ctrl+Alt+A");
+  EXPECT_FALSE(store->GetByHotKey("Ctrl+Alt+A"));
+  EXPECT_EQ(store->GetOne("b", ftCommand)->HotKey, "");
+  EXPECT_EQ(store->GetOne("c", ftCommand)->HotKey, "Ctrl+Alt+C");
+}
+
+TEST_F(FileStoreTest, DeleteAFileRemovesEveryRowOfThePath) {
+  AddPath("D:\\a.txt", ftAuto);
+  AddPath("d:\\A.TXT", ftManual);
+  AddPath("d:\\a.txt.bak", ftAuto);
+  store->DeleteAFile("d:\\a.txt");
+  EXPECT_THAT(PathsOfType(ftAuto), ElementsAre("d:\\a.txt.bak"));
+  EXPECT_TRUE(PathsOfType(ftManual).empty());
+}
+
+TEST_F(FileStoreTest, EmptyPathsTouchNoTypedEntry) {
+  AddNamed("ipconfig", ftCommand);
+  AddNamed("keyword", ftGoogle);
+  const auto before = Rows();
+  store->DeleteAFile("");
+  store->DeleteADir("");
+  store->UpdateAFile("", "d:\\x");
+  store->UpdateADir("", "d:\\x");
+  store->DeleteHotKey("");
+  EXPECT_EQ(Rows(), before);
+}
+
+const std::vector<std::string> kFolderRows = {
+    "d:\\tools",      "d:\\tools\\a.exe", "D:\\TOOLS\\Sub\\B.txt", "d:\\tools2\\c.exe", "d:\\toolsold\\b.exe",
+    "d:\\tool",       "d:\\tools!\\x",    "d:\\tools[\\x",         "d:\\tools]\\x",     "d:\\音乐\\歌\\a.mp3",
+    "d:\\音乐",       "d:\\音乐2\\b.mp3", "e:\\tools\\a.exe"};
+
+TEST_F(FileStoreTest, DeleteADirRemovesTheFolderAndWhatLiesBelowOnly) {
+  for (const auto& path : kFolderRows) AddPath(path, ftAuto);
+  store->DeleteADir("D:\\Tools");
+  store->DeleteADir("d:\\音乐");
+  EXPECT_THAT(PathsOfType(ftAuto),
+              UnorderedElementsAre("d:\\tools2\\c.exe", "d:\\toolsold\\b.exe", "d:\\tool", "d:\\tools!\\x",
+                                   "d:\\tools[\\x", "d:\\tools]\\x", "d:\\音乐2\\b.mp3", "e:\\tools\\a.exe"));
+}
+
+TEST_F(FileStoreTest, UpdateADirMovesTheFolderAndWhatLiesBelowOnly) {
+  for (const auto& path : kFolderRows) AddPath(path, ftAuto);
+  store->UpdateADir("D:\\Tools", "d:\\bin");
+  store->UpdateADir("d:\\音乐", "d:\\Music");
+  store->UpdateADir("d:\\音乐2", "d:\\歌曲");
+  EXPECT_THAT(PathsOfType(ftAuto),
+              UnorderedElementsAre("d:\\bin", "d:\\bin\\a.exe", "d:\\bin\\Sub\\B.txt", "d:\\tools2\\c.exe",
+                                   "d:\\toolsold\\b.exe", "d:\\tool", "d:\\tools!\\x", "d:\\tools[\\x",
+                                   "d:\\tools]\\x", "d:\\Music\\歌\\a.mp3", "d:\\Music", "d:\\歌曲\\b.mp3",
+                                   "e:\\tools\\a.exe"));
+  const auto moved = store->GetOne("d:\\bin\\sub\\b.txt", ftAuto);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->FileName, "B.txt") << "names stay";
+  const auto folder = store->GetOne("d:\\bin", ftAuto);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->FileName, "tools") << "also the folder's own name";
+}
+
+TEST_F(FileStoreTest, UpdateAFileRenamesEveryRowOfThePathKeepingTheRest) {
+  TFileData entry = store->GetFileData("d:\\old.txt");
+  entry.FileType = ftManual;
+  entry.VisitCount = 4;
+  entry.Hot = 3.5;
+  entry.FileParam = "p";
+  entry.HotKey = "Ctrl+F9";
+  store->Insert(entry);
+  AddPath("D:\\OLD.TXT", ftAuto);
+  AddPath("d:\\old.txt2", ftAuto);
+
+  store->UpdateAFile("d:\\old.txt", "d:\\记事本.md");
+  const auto renamed = store->GetOne("d:\\记事本.md", ftManual);
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->FileName, "记事本.md");
+  EXPECT_EQ(renamed->FullName, "记事本.md jishiben jsb");
+  EXPECT_EQ(renamed->FileExt, ".md");
+  EXPECT_EQ(renamed->VisitCount, 4);
+  EXPECT_EQ(renamed->Hot, 3.5);
+  EXPECT_EQ(renamed->FileParam, "p");
+  EXPECT_EQ(renamed->HotKey, "Ctrl+F9");
+  EXPECT_THAT(PathsOfType(ftAuto), UnorderedElementsAre("d:\\记事本.md", "d:\\old.txt2"));
+}
+
+// Every lookup by path or name must run on an index, also with the collation.
+TEST_F(FileStoreTest, LookupsByPathOrNameUseAnIndex) {
+  sql::Connection raw(file, sql::OpenMode::kExisting);
+  const struct {
+    std::string_view statement;
+    std::string index;
+  } cases[] = {
+      {file_sql::kSelectByPath, "INDEX FilePath (FilePath=?)"},
+      {file_sql::kSelectByName, "INDEX CmdName (FileName=?)"},
+      {file_sql::kIsExist, "COVERING INDEX FilePath (FilePath=?)"},
+      {file_sql::kSeedExists, "INDEX CmdName (FileName=?)"},
+      {file_sql::kDeleteAFile, "INDEX FilePath (FilePath=?)"},
+      {file_sql::kUpdateAFile, "INDEX FilePath (FilePath=?)"},
+      {file_sql::kDeleteADir, "INDEX FilePath (FilePath>? AND FilePath<?)"},
+      {file_sql::kUpdateADir, "INDEX FilePath (FilePath>? AND FilePath<?)"},
+      {file_sql::kDeleteByType, "INDEX CmdType (FileType=?)"},
+  };
+  for (const auto& c : cases) {
+    sql::Statement plan = raw.Prepare("EXPLAIN QUERY PLAN " + std::string(c.statement));
+    std::string details;
+    while (plan.Step()) details += std::string(plan.Text(3)) + "; ";
+    EXPECT_THAT(details, ::testing::HasSubstr(c.index)) << c.statement;
+    EXPECT_THAT(details, ::testing::Not(::testing::HasSubstr("TEMP B-TREE"))) << c.statement;
+  }
+}
+
+// A listener that keeps a copy of the table from the reports alone.
+struct MirrorListener : IFileChangeListener {
+  std::map<std::int32_t, TFileData> rows;
+  void RowStored(const TFileData& entry) override { rows[entry.FileId] = entry; }
+  void RowDeleted(std::int32_t file_id) override { rows.erase(file_id); }
+  void HotDivided(double divisor) override {
+    for (auto& [id, row] : rows) row.Hot /= divisor;
+  }
+};
+
+TEST_F(FileStoreTest, AListenerMirrorsTheTableThroughEveryWrite) {
+  MirrorListener mirror;
+  store->ForEach([&](const TFileData& row) { mirror.rows[row.FileId] = row; });
+  store->AddListener(mirror);
+  const auto check = [&](const char* step) {
+    std::map<std::int32_t, TFileData> table;
+    store->ForEach([&](const TFileData& row) { table[row.FileId] = row; });
+    EXPECT_EQ(mirror.rows, table) << "after " << step;
+  };
+
+  for (const auto& path : kFolderRows) AddPath(path, ftAuto);
+  check("inserts");
+  clock.now += 0.3 / 86400;  // a fraction of a second that the table drops
+  store->Insert("d:\\new\\", ftManual);
+  TFileData invalid;
+  invalid.FileName = "bad\xFFname";
+  invalid.FileType = ftCommand;
+  store->Insert(invalid);
+  check("insert of a path and of malformed text");
+  store->UpdateOne("d:\\new", ftManual);
+  store->UpdateOne("keyword", ftGoogle);
+  check("visits");
+  auto entry = store->GetOne("d:\\tools\\a.exe", ftAuto);
+  entry->HotKey = "Ctrl+A";
+  entry->Hot = 7;
+  store->Update(*entry);
+  check("update");
+  store->UpdateADir("d:\\tools", "d:\\bin");
+  store->UpdateAFile("d:\\bin\\a.exe", "d:\\bin\\b.exe");
+  check("renames");
+  FakeDecayMark mark;
+  ASSERT_TRUE(store->AdjustHot(mark, clock.now));
+  check("decay");
+  store->DeleteHotKey("Ctrl+A");
+  store->DeleteADir("d:\\bin");
+  store->DeleteAFile("d:\\tool");
+  store->Delete(1);
+  store->DeleteByType(ftGoogle);
+  check("deletes");
+}
+
+TEST_F(FileStoreTest, ReportsWaitForTheCommitAndVanishWithARollback) {
+  RecordingListener listener;
+  store->AddListener(listener);
+  std::int32_t kept = 0;
+  {
+    TTransaction outer(*store);
+    kept = AddNamed("kept", ftCommand);
+    {
+      TTransaction inner(*store);
+      AddNamed("dropped", ftCommand);
+      store->Delete(1);
+    }  // rolled back
+    {
+      TTransaction inner(*store);
+      AddNamed("kept too", ftCommand);
+      inner.Commit();
+    }
+    EXPECT_TRUE(listener.events.empty()) << "nothing is reported before the commit";
+    outer.Commit();
+  }
+  ASSERT_EQ(listener.events.size(), 2u);
+  EXPECT_EQ(std::get<RecordingListener::Stored>(listener.events[0]).entry.FileId, kept);
+  EXPECT_EQ(std::get<RecordingListener::Stored>(listener.events[1]).entry.FileName, "kept too");
+  EXPECT_TRUE(store->GetOne("ShutDown", ftInner));
+  EXPECT_FALSE(store->GetOne("dropped", ftCommand));
+
+  listener.events.clear();
+  {
+    TTransaction abandoned(*store);
+    AddNamed("never", ftCommand);
+  }
+  EXPECT_TRUE(listener.events.empty());
+  EXPECT_FALSE(store->GetOne("never", ftCommand));
+}
+
+TEST_F(FileStoreTest, TransactionsEndInReverseOrder) {
+  TTransaction outer(*store);
+  TTransaction inner(*store);
+  EXPECT_THROW(outer.Commit(), std::logic_error);
+  inner.Commit();
+  outer.Commit();
+  EXPECT_THROW(outer.Commit(), std::logic_error);
+}
+
+TEST_F(FileStoreTest, EveryListenerHearsUntilRemoved) {
+  RecordingListener first, second;
+  store->AddListener(first);
+  store->AddListener(second);
+  const std::int32_t id = AddNamed("x", ftCommand);
+  store->RemoveListener(first);
+  store->Delete(id);
+  EXPECT_EQ(first.events.size(), 1u);
+  EXPECT_THAT(second.events.back(), ::testing::VariantWith<RecordingListener::Deleted>(RecordingListener::Deleted{id}));
+}
+
+}  // namespace
+}  // namespace tindrel::index::testing
