@@ -43,6 +43,12 @@ inline constexpr const char* kAddFullName =
     "ALTER TABLE File ADD COLUMN FullName TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE";
 inline constexpr const char* kAddHotKey =
     "ALTER TABLE File ADD COLUMN HotKey TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE";
+// Only the few entries with a hot key are in this index, so it costs a write
+// of an entry without one nothing, and a hot key press finds its entry at once
+// instead of reading the whole table. Statements on HotKey add "HotKey <> ''"
+// so that the engine knows the index holds every row they can match.
+inline constexpr const char* kCreateHotKeyIndex =
+    "CREATE INDEX IF NOT EXISTS HotKey ON File(HotKey) WHERE HotKey <> ''";
 
 inline constexpr std::string_view kInsert =
     "INSERT INTO File(FileName, FullName, FilePath, FileExt, FileParam, FileType, VisitTime, VisitCount, Hot, "
@@ -58,13 +64,13 @@ inline constexpr std::string_view kSelectByName =
     "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileName = ?1 AND +FileType = ?2 ORDER BY FileId LIMIT 1";
 inline constexpr std::string_view kIsExist = "SELECT 1 FROM File WHERE FilePath = ?1 LIMIT 1";
 inline constexpr std::string_view kSelectByHotKey =
-    "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE HotKey = ?1 ORDER BY FileId LIMIT 1";
+    "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE HotKey = ?1 AND HotKey <> '' ORDER BY FileId LIMIT 1";
 inline constexpr std::string_view kSelectById = "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileId = ?1";
 inline constexpr std::string_view kSelectAll = "SELECT " TINDREL_FILE_COLUMNS " FROM File ORDER BY FileId";
 
 inline constexpr std::string_view kDeleteByType = "DELETE FROM File WHERE FileType = ?1 RETURNING FileId";
 inline constexpr std::string_view kDeleteHotKey =
-    "UPDATE File SET HotKey = '' WHERE HotKey = ?1 RETURNING " TINDREL_FILE_COLUMNS;
+    "UPDATE File SET HotKey = '' WHERE HotKey = ?1 AND HotKey <> '' RETURNING " TINDREL_FILE_COLUMNS;
 inline constexpr std::string_view kDeleteAFile = "DELETE FROM File WHERE FilePath = ?1 RETURNING FileId";
 
 // Rows at or below a folder: ?1 the folder, ?2 the folder + "\", ?3 the

@@ -118,6 +118,7 @@ void TFileStore::SyncDb() {
 
   // The column's default fills every row with "", the form of no hot key.
   if (!has_column("HotKey")) connection_.Execute(file_sql::kAddHotKey);
+  connection_.Execute(file_sql::kCreateHotKeyIndex);
 
   if (!has_column("FullName")) {
     TTransaction transaction(*this);

@@ -310,8 +310,9 @@ TEST_F(FileStoreTest, UpdateAFileRenamesEveryRowOfThePathKeepingTheRest) {
   EXPECT_THAT(PathsOfType(ftAuto), UnorderedElementsAre("d:\\记事本.md", "d:\\old.txt2"));
 }
 
-// Every lookup by path or name must run on an index, also with the collation.
-TEST_F(FileStoreTest, LookupsByPathOrNameUseAnIndex) {
+// Every lookup by path, name or hot key must run on an index, also with the
+// collation.
+TEST_F(FileStoreTest, LookupsByPathNameOrHotKeyUseAnIndex) {
   sql::Connection raw(file, sql::OpenMode::kExisting);
   const struct {
     std::string_view statement;
@@ -326,6 +327,8 @@ TEST_F(FileStoreTest, LookupsByPathOrNameUseAnIndex) {
       {file_sql::kDeleteADir, "INDEX FilePath (FilePath>? AND FilePath<?)"},
       {file_sql::kUpdateADir, "INDEX FilePath (FilePath>? AND FilePath<?)"},
       {file_sql::kDeleteByType, "INDEX CmdType (FileType=?)"},
+      {file_sql::kSelectByHotKey, "INDEX HotKey (HotKey=?)"},
+      {file_sql::kDeleteHotKey, "INDEX HotKey (HotKey=?)"},
   };
   for (const auto& c : cases) {
     sql::Statement plan = raw.Prepare("EXPLAIN QUERY PLAN " + std::string(c.statement));
