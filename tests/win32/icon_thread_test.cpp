@@ -170,7 +170,9 @@ TEST_F(IconThreadTest, FileAndFolderRowsGetTheShellIconsAndAreRedrawn) {
     inner(path, size);  // waits for the gate; its icon is not the one shown
     return LoadShellIcon(path, size);
   });
-  form_->ShowSelf();
+  // Shown without taking the activation: another test's window taking it
+  // would hide the window, which refills the list.
+  ::ShowWindow(form_->handle(), SW_SHOWNOACTIVATE);
   form_->edChange();
   PumpMessagesFor(std::chrono::milliseconds(200));
 
