@@ -74,6 +74,15 @@ win32::TFormMainServices TApplication::Services() {
   services.GetString = [this](std::string_view key) { return GetString(key); };
   services.TextToShortCut = [this](std::string_view text) { return settings::TextToShortCut(text, layout_); };
   services.ShortCutToText = [this](std::uint16_t shortcut) { return settings::ShortCutToText(shortcut, layout_); };
+  // Each file or folder row's path is read here, on this thread, as the row is added.
+  services.RequestIcon = [this](std::int32_t sync_id, int row) {
+    if (!icon_thread_) return;
+    icon_thread_->Request(
+        win32::TIconRequest{sync_id, row, win32::Widen(form_->List().Row(row).entry.FilePath), form_->IconSize()});
+  };
+  services.TakeLoadedIcons = [this] {
+    return icon_thread_ ? icon_thread_->TakeLoaded() : std::vector<win32::TLoadedIcon>{};
+  };
   services.ReportException = [this](std::exception_ptr error) {
     return win32::ShowExceptionReport(error, SupportEmail(),
                                       [this](std::string_view key) { return GetString(key); });
@@ -104,6 +113,10 @@ void TApplication::Start() {
         form.RegHotKey();
         form.RegHotKeys();
       }) &&
+      // Step 16: the icon thread, now that the window it serves exists.
+      step([&] {
+        icon_thread_.emplace(form.handle(), win32::TFormMain::kIconMessage, [&form] { return form.SyncId(); });
+      }) &&
       // Steps 17 to 20: the window stays hidden (it was never shown); the
       // list and the edit icon for the empty line.
       step([&] { form.edChange(); });
@@ -118,6 +131,8 @@ int TApplication::Run() {
 
 void TApplication::Stop() {
   if (!form_) return;
+  // Step 1: the icon thread ends before anything it reaches goes.
+  icon_thread_.reset();
   // Step 3: the hot keys (the window's own are gone with it already).
   form_->UnregHotKey();
   form_->UnregHotKeys();

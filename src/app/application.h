@@ -15,6 +15,7 @@
 #include "win32/file_system.h"
 #include "win32/file_version.h"
 #include "win32/handles.h"
+#include "win32/icon_thread.h"
 #include "win32/keyboard_layout.h"
 #include "win32/main_window.h"
 #include "win32/system_info.h"
@@ -99,7 +100,9 @@ class TApplication {
   TNoStoredRows rows_;
   win32::TEntrySearch search_{search_index_, rows_, files_};
 
-  std::unique_ptr<win32::TFormMain> form_;  // released first
+  std::unique_ptr<win32::TFormMain> form_;
+  // Start-up step 16; stopped first at shut-down, before anything it reaches goes.
+  std::optional<win32::TIconThread> icon_thread_;
 };
 
 }  // namespace tindrel::app

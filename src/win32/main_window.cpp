@@ -298,17 +298,32 @@ void TFormMain::edChange() {
 }
 
 void TFormMain::FillList(std::vector<index::TFileData> entries) {
-  sync_id_ = IncSyncId(sync_id_);
+  // Advanced before the rows go, so icons for them are dropped from now on.
+  const std::int32_t sync_id = IncSyncId(sync_id_.load());
+  sync_id_.store(sync_id);
   list_.Fill(std::move(entries), [this](const index::TFileData& entry) { return RowIconFor(entry); });
   if (services_.RequestIcon) {
     for (int i = 0; i < list_.Count(); ++i) {
       const index::TFileType type = list_.Row(i).entry.FileType;
-      if (type == index::ftAuto || type == index::ftManual) services_.RequestIcon(sync_id_, i);
+      if (type == index::ftAuto || type == index::ftManual) services_.RequestIcon(sync_id, i);
     }
   }
 }
 
-void TFormMain::ClearListBox() { list_.Clear(); }
+void TFormMain::ClearListBox() {
+  list_.Clear();
+  // The edit line may have shown a row's icon, which is gone with its row.
+  RefreshEditIcon();
+}
+
+void TFormMain::SetRowIcon(std::int32_t sync_id, int row, UniqueIcon icon) {
+  if (sync_id != sync_id_.load() || row < 0 || row >= list_.Count()) return;
+  const TListRow& target = list_.Row(row);
+  const index::TFileType type = target.entry.FileType;
+  if ((type != index::ftAuto && type != index::ftManual) || target.owned_icon) return;
+  list_.SetOwnedIcon(row, std::move(icon));
+  if (list_.Selected() == row) RefreshEditIcon();  // the edit line shows the selected row's icon
+}
 
 HICON TFormMain::KindIcon(TEditIcon kind) const noexcept {
   // kKindIconResources: Dir, Url, Email, Command, Google, Arrow, Contact, Outlook.
@@ -675,6 +690,13 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case TTrayIcon::kCallbackMessage:
       OnTrayNotify(LOWORD(lparam));
+      return 0;
+    case kIconMessage:
+      if (services_.TakeLoadedIcons) {
+        for (TLoadedIcon& loaded : services_.TakeLoadedIcons()) {
+          SetRowIcon(loaded.sync_id, loaded.row, std::move(loaded.icon));
+        }
+      }
       return 0;
     case kTrimMessage:
       // FreeMem: once after a hide, while still hidden.

@@ -26,6 +26,7 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -42,6 +43,8 @@ class TFormMain {
   static constexpr int kClientHeight = 480;
   // Posted after a hide: trims the working set once the window is gone.
   static constexpr UINT kTrimMessage = WM_APP + 2;
+  // Posted by the icon thread: loaded shell icons wait (TakeLoadedIcons).
+  static constexpr UINT kIconMessage = WM_APP + 3;
 
   enum ControlId : int { kEditId = 100, kInfoId = 101, kListId = 102 };
 
@@ -73,7 +76,14 @@ class TFormMain {
   void ClearListBox();
   void RefreshEditIcon();
   TResultList& List() noexcept { return list_; }
-  std::int32_t SyncId() const noexcept { return sync_id_; }
+  // The list generation; read by the icon thread too.
+  std::int32_t SyncId() const noexcept { return sync_id_.load(); }
+  // Gives a file or folder row of list generation `sync_id` its shell icon
+  // and redraws the row. The icon is destroyed instead when the list was
+  // refilled since, or the row is gone or has its icon already.
+  void SetRowIcon(std::int32_t sync_id, int row, UniqueIcon icon);
+  // The size rows draw their icons at, in pixels.
+  int IconSize() const noexcept { return icon_size_; }
   // The kind icon the edit line shows; none while a row's icon is shown.
   std::optional<TEditIcon> EditIconKind() const noexcept { return edit_icon_kind_; }
   HICON EditIcon() const noexcept { return edit_icon_; }
@@ -148,7 +158,7 @@ class TFormMain {
 
   HICON edit_icon_ = nullptr;
   std::optional<TEditIcon> edit_icon_kind_;
-  std::int32_t sync_id_ = 0;
+  std::atomic<std::int32_t> sync_id_{0};
   POINT cur_point_{0, 0};  // FCurPoint
   bool suppress_change_ = false;
   bool hiding_ = false;

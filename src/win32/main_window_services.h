@@ -7,6 +7,7 @@
 
 #include "index/file_data.h"
 #include "search/classify.h"
+#include "win32/icon_thread.h"
 
 #include <windows.h>
 
@@ -110,6 +111,8 @@ struct TFormMainServices {
   std::function<double()> Now;
   // Asks for the shell icon of a file or folder row of list generation `sync_id`.
   std::function<void(std::int32_t sync_id, int row)> RequestIcon;
+  // The shell icons loaded since the last call (on TFormMain::kIconMessage).
+  std::function<std::vector<TLoadedIcon>()> TakeLoadedIcons;
   // Shows the exception report; returns true when the user chose to close the program.
   std::function<bool(std::exception_ptr error)> ReportException;
   // Shows the About box, owned by the given window.

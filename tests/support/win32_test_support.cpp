@@ -37,6 +37,57 @@ bool PumpMessagesUntil(const std::function<bool()>& done, std::chrono::milliseco
   }
 }
 
+namespace {
+
+// Wine accepts a handle's 16-bit index alone (no generation) for any live
+// object at that index, so every index can be probed.
+unsigned ProbeGdiObjects() {
+  unsigned count = 0;
+  for (ULONG_PTR index = 1; index <= 0xFFFF; ++index) {
+    if (::GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++count;
+  }
+  return count;
+}
+
+// USER handle indexes start at 0x20 and go in steps of 2. Windows are shared
+// by every process; only this process's count.
+unsigned ProbeUserObjects() {
+  const DWORD self = ::GetCurrentProcessId();
+  unsigned count = 0;
+  for (ULONG_PTR index = 0x20; index <= 0xFFFF; index += 2) {
+    const auto window = reinterpret_cast<HWND>(index);
+    DWORD owner = 0;
+    if (::IsWindow(window) && ::GetWindowThreadProcessId(window, &owner) && owner == self) {
+      ++count;
+      continue;
+    }
+    if (::IsMenu(reinterpret_cast<HMENU>(index))) {
+      ++count;
+      continue;
+    }
+    ICONINFO info{};
+    if (::GetIconInfo(reinterpret_cast<HICON>(index), &info)) {
+      ++count;
+      if (info.hbmColor) ::DeleteObject(info.hbmColor);
+      if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+GuiObjectCounts CountGuiObjects() {
+  HANDLE self = ::GetCurrentProcess();
+  ::SetLastError(ERROR_SUCCESS);
+  const DWORD gdi = ::GetGuiResources(self, GR_GDIOBJECTS);
+  if (gdi == 0 && ::GetLastError() == ERROR_CALL_NOT_IMPLEMENTED) {
+    const unsigned gdi_objects = ProbeGdiObjects();  // first: probing icons makes and frees bitmaps
+    return GuiObjectCounts{gdi_objects, ProbeUserObjects()};
+  }
+  return GuiObjectCounts{gdi, ::GetGuiResources(self, GR_USEROBJECTS)};
+}
+
 TempFolder::TempFolder(std::wstring_view prefix) {
   static int count = 0;
   path_ = std::filesystem::temp_directory_path() /

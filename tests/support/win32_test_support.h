@@ -30,6 +30,17 @@ void PumpMessagesFor(std::chrono::milliseconds duration);
 // A top-level window of the given class that belongs to the process, or null.
 HWND FindWindowOfProcess(DWORD process_id, std::wstring_view class_name);
 
+// The process's GDI objects and USER objects (windows, menus, icons and
+// cursors). GetGuiResources where the system has it. Wine has not: there the
+// live handles are found by probing every handle value of this process's
+// tables, which takes about a second.
+struct GuiObjectCounts {
+  unsigned gdi = 0;
+  unsigned user = 0;
+  bool operator==(const GuiObjectCounts&) const = default;
+};
+GuiObjectCounts CountGuiObjects();
+
 // A new folder under the temporary folder, removed with all it holds when
 // the object goes.
 class TempFolder {

@@ -6,6 +6,7 @@
 #include "win32/about_form.h"
 #include "win32/exception_form.h"
 #include "win32/exception_trace.h"
+#include "win32/icon_thread.h"
 #include "win32/main_window.h"
 #include "win32/wide.h"
 
@@ -13,9 +14,11 @@
 #include "window_fakes.h"
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +62,16 @@ std::vector<index::TFileData> DemoEntries(double today) {
     entries[i].VisitTime = i % 3 == 0 ? today - 0.2 : today - 5;  // some visited today: bold
   }
   return entries;
+}
+
+// The demonstration entries name files this machine does not have: their
+// icons come from the file type, as the shell gives them without the file.
+UniqueIcon DemoIcon(const std::wstring& path, int size) {
+  if (UniqueIcon icon = LoadShellIcon(path, size)) return icon;
+  SHFILEINFOW info{};
+  const UINT flags = SHGFI_ICON | SHGFI_USEFILEATTRIBUTES | (size <= 16 ? SHGFI_SMALLICON : SHGFI_LARGEICON);
+  if (!::SHGetFileInfoW(path.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info, flags)) return {};
+  return UniqueIcon(info.hIcon);
 }
 
 // A desktop behind the launcher, so its soft edge has something to blend over.
@@ -138,7 +151,17 @@ int Run(HINSTANCE instance) {
     TFormAbout about(L"support@example.com", get_string, {});
     about.RunModal(owner);
   };
+  // The icon thread, wired as the program wires it; stopped before the window goes.
+  std::unique_ptr<TIconThread> icons;
+  TFormMain* shown = nullptr;
+  services.RequestIcon = [&](std::int32_t sync_id, int row) {
+    if (icons) icons->Request(TIconRequest{sync_id, row, Widen(shown->List().Row(row).entry.FilePath), shown->IconSize()});
+  };
+  services.TakeLoadedIcons = [&] { return icons ? icons->TakeLoaded() : std::vector<TLoadedIcon>{}; };
   TFormMain form(instance, std::move(services));
+  shown = &form;
+  icons = std::make_unique<TIconThread>(form.handle(), TFormMain::kIconMessage, [&form] { return form.SyncId(); },
+                                        DemoIcon);
   form.LoadString();
   form.ApplySettingMarks();
   form.edChange();
@@ -167,7 +190,9 @@ int Run(HINSTANCE instance) {
     search.entries.clear();  // "boom" throws in the search
     ::SetWindowTextW(form.EditHandle(), L"boom");
   }
-  return RunMessageLoop();
+  const int exit_code = RunMessageLoop();
+  icons.reset();
+  return exit_code;
 }
 
 }  // namespace
