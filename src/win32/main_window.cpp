@@ -239,6 +239,8 @@ void TFormMain::PlaceOnMonitorOf(POINT point) {
 
 void TFormMain::ShowSelf() {
   if (!Showing()) {
+    // Rows another process stored (the command-line add) show from now on.
+    if (services_.RefreshIndex && services_.RefreshIndex()) edChange();
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);  // stays 0, 0 (the primary monitor) when there is no cursor
     PlaceOnMonitorOf(cursor);  // FormShow

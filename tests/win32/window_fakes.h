@@ -70,6 +70,7 @@ class FakeStore : public IEntryStore {
   std::vector<std::string> deleted_hot_keys;
   std::vector<index::TFileData> updated;
   std::vector<index::TFileType> deleted_types;
+  std::vector<std::int32_t> deleted_ids;
 
   std::vector<std::string> StoredHotKeys() override {
     std::vector<std::string> keys;
@@ -96,15 +97,32 @@ class FakeStore : public IEntryStore {
       if (e.FileId == entry.FileId) e = entry;
     }
   }
+  void Delete(std::int32_t file_id) override {
+    deleted_ids.push_back(file_id);
+    std::erase_if(entries, [&](const index::TFileData& e) { return e.FileId == file_id; });
+  }
   void DeleteByType(index::TFileType type) override { deleted_types.push_back(type); }
 };
 
+// Records every start: the entry or the typed text, with the modifiers.
 class FakeLauncher : public IEntryLauncher {
  public:
+  struct Start {
+    std::string name;  // the entry's FileName, or the typed text
+    bool typed = false;
+    std::uint8_t shift = 0;
+    friend bool operator==(const Start&, const Start&) = default;
+  };
   std::vector<index::TFileData> started;
+  std::vector<Start> starts;
   TLaunchResult result = TLaunchResult::Visited;
-  TLaunchResult Exec(index::TFileData& entry, std::uint8_t) override {
+  TLaunchResult Exec(index::TFileData& entry, std::uint8_t shift) override {
     started.push_back(entry);
+    starts.push_back({entry.FileName, false, shift});
+    return result;
+  }
+  TLaunchResult ExecText(std::string_view text, std::uint8_t shift) override {
+    starts.push_back({std::string(text), true, shift});
     return result;
   }
 };
