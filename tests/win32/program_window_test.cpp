@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace tindrel::win32 {
 namespace {
@@ -38,6 +40,8 @@ class ProgramWindowTest : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     exe_ = folder_ / "tindrel.exe";
     std::filesystem::copy_file(source, exe_, std::filesystem::copy_options::overwrite_existing);
+    BeforeStart();
+    if (HasFatalFailure()) return;
 
     std::wstring command_line = L"\"" + exe_.wstring() + L"\"";
     STARTUPINFOW startup{};
@@ -68,6 +72,57 @@ class ProgramWindowTest : public ::testing::Test {
     process_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
+  }
+
+  virtual void BeforeStart() {}
+
+  // Runs another process of the program with a path to add; its exit code.
+  DWORD RunAddMode(const std::filesystem::path& path) {
+    std::wstring command_line = L"\"" + exe_.wstring() + L"\" \"" + path.wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(exe_.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(),
+                          &startup, &info)) {
+      ADD_FAILURE() << "CreateProcessW failed with " << ::GetLastError();
+      return 1;
+    }
+    UniqueKernelHandle process(info.hProcess);
+    UniqueKernelHandle thread(info.hThread);
+    if (::WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0) {
+      ::TerminateProcess(process.get(), 99);
+      return 99;
+    }
+    DWORD exit_code = 1;
+    ::GetExitCodeProcess(process.get(), &exit_code);
+    return exit_code;
+  }
+
+  std::vector<std::wstring> Rows() {
+    std::vector<std::wstring> rows;
+    const LRESULT count = ::SendMessageW(list_, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t text[MAX_PATH]{};
+      if (::SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) >= MAX_PATH) continue;
+      ::SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      rows.emplace_back(text);
+    }
+    return rows;
+  }
+
+  void ShowByHotKey() {
+    ASSERT_TRUE(::PostMessageW(window_, WM_HOTKEY, THotKeys::kHotKeyId, 0));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return ::IsWindowVisible(window_) != FALSE; }));
+  }
+  void HideByHotKey() {
+    ASSERT_TRUE(::PostMessageW(window_, WM_HOTKEY, THotKeys::kHotKeyId, 0));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !::IsWindowVisible(window_); }));
+  }
+  // Types the text one character at a time into the cleared edit line.
+  void Type(const std::wstring& text) {
+    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    for (wchar_t c : text) ::PostMessageW(edit_, WM_CHAR, c, 1);
+    ASSERT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_) == text; }));
   }
 
   HWND FocusOfProgram() {
@@ -143,6 +198,45 @@ TEST_F(ProgramWindowTest, TheTrayIconClickTogglesTheWindow) {
   ::PostMessageW(window_, kTrayCallback, 1, WM_LBUTTONDOWN);
   ::PostMessageW(window_, kTrayCallback, 1, WM_LBUTTONUP);
   ASSERT_TRUE(PumpMessagesUntil([&] { return !::IsWindowVisible(window_); }));
+}
+
+// The program on its own index: a file added by the command-line add mode
+// before the start, the built-in Control Panel rows, and a file added by
+// another process while the window is hidden.
+class ProgramIndexTest : public ProgramWindowTest {
+ protected:
+  void BeforeStart() override {
+    std::filesystem::create_directories(folder_ / L"files");
+    std::ofstream(folder_ / L"files" / L"Quarterly report.txt") << "x";
+    std::ofstream(folder_ / L"files" / L"Late notes.txt") << "x";
+    ASSERT_EQ(RunAddMode(folder_ / L"files" / L"Quarterly report.txt"), 0u);
+  }
+};
+
+TEST_F(ProgramIndexTest, TypedWordsFindStoredEntriesAndRowsAddedWhileRunning) {
+  // The first fill lists the hottest: the added file has one visit.
+  EXPECT_TRUE(PumpMessagesUntil([&] { return !Rows().empty(); }));
+  ASSERT_FALSE(Rows().empty());
+  EXPECT_EQ(Rows()[0], L"Quarterly report.txt");
+
+  ShowByHotKey();
+  Type(L"mouse");
+  EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Mouse"});
+  Type(L"QUART rep");
+  EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Quarterly report.txt"});
+  Type(L"late");
+  EXPECT_TRUE(Rows().empty());
+  HideByHotKey();
+
+  // Another process adds a file while the window is hidden; it is found
+  // as soon as the window shows again.
+  ASSERT_EQ(RunAddMode(folder_ / L"files" / L"Late notes.txt"), 0u);
+  ShowByHotKey();
+  Type(L"late");
+  EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Late notes.txt"});
+  Type(L"");
+  ASSERT_GE(Rows().size(), 2u);
+  EXPECT_EQ(Rows()[0], L"Late notes.txt") << "as hot as the other; its name comes first";
 }
 
 }  // namespace
