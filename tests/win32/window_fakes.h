@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -125,6 +126,19 @@ class FakeLauncher : public IEntryLauncher {
     starts.push_back({std::string(text), true, shift});
     return result;
   }
+};
+
+// Folders and files by their lower-case paths; paths compare without case.
+class FakeFileSystem : public platform::IFileSystem {
+ public:
+  std::set<std::string, std::less<>> folders;
+  std::set<std::string, std::less<>> files;
+  bool FileExists(std::string_view path) const override { return files.contains(Lower(std::string(path))); }
+  bool DirectoryExists(std::string_view path) const override {
+    if (path.ends_with('\\') && path.size() > 3) path.remove_suffix(1);
+    return folders.contains(Lower(std::string(path)));
+  }
+  std::vector<platform::TDirEntry> FindFiles(std::string_view) const override { return {}; }
 };
 
 class FakeSettings : public IWindowSettings {
