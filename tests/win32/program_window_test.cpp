@@ -2,8 +2,11 @@
 // keys and clicks reach it: it starts hidden, the main hot key shows it
 // centred with the focus in the edit line, typing reaches the edit line,
 // another window taking the activation hides it and clears the line.
+#include "index/file_store.h"
 #include "win32/handles.h"
 #include "win32/hot_keys.h"
+#include "win32/shortcut_reader.h"
+#include "win32/system_clock.h"
 #include "win32/wide.h"
 #include "win32_test_support.h"
 
@@ -237,6 +240,54 @@ TEST_F(ProgramIndexTest, TypedWordsFindStoredEntriesAndRowsAddedWhileRunning) {
   Type(L"");
   ASSERT_GE(Rows().size(), 2u);
   EXPECT_EQ(Rows()[0], L"Late notes.txt") << "as hot as the other; its name comes first";
+}
+
+// Keys as they reach the program's edit line. Modifiers are held through the
+// keyboard state this thread shares with the program's once their input is
+// attached.
+TEST_F(ProgramIndexTest, ArrowsEscTabAndAHotKeyFromTheKeyboard) {
+  ShowByHotKey();
+  const auto press = [&](WORD vk) {
+    ::PostMessageW(edit_, WM_KEYDOWN, vk, static_cast<LPARAM>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16) | 1);
+  };
+  // Tab completes a real folder (a typed backslash character is dropped, so
+  // the path is set as a whole).
+  ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"c:\\windows"));
+  ::SendMessageW(edit_, EM_SETSEL, 10, 10);
+  press(VK_TAB);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_) == L"c:\\windows\\"; })) << Narrow(TextOf(edit_));
+
+  Type(L"quart");
+  press(VK_DOWN);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_) == L"Quarterly report.txt"; })) << Narrow(TextOf(edit_));
+  EXPECT_EQ(::SendMessageW(list_, LB_GETCURSEL, 0, 0), 0);
+
+  // A modifier combination gives the selected entry its hot key.
+  const DWORD program_thread = ::GetWindowThreadProcessId(window_, nullptr);
+  ASSERT_TRUE(::AttachThreadInput(::GetCurrentThreadId(), program_thread, TRUE));
+  BYTE state[256]{};
+  state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_MENU] = state[VK_LMENU] = 0x80;
+  ::SetKeyboardState(state);
+  ::PostMessageW(edit_, WM_SYSKEYDOWN, 'K', static_cast<LPARAM>(::MapVirtualKeyW('K', MAPVK_VK_TO_VSC) << 16) | 1);
+  testing::PumpMessagesFor(std::chrono::milliseconds(300));
+  BYTE released[256]{};
+  ::SetKeyboardState(released);
+  ::AttachThreadInput(::GetCurrentThreadId(), program_thread, FALSE);
+  {
+    TSystemClock clock;
+    TShortcutReader shortcuts;
+    index::TFileStore store(folder_ / L"Tindrel.db", clock, shortcuts);
+    const auto entry = store.GetByHotKey("Ctrl+Alt+K");
+    ASSERT_TRUE(entry) << "the hot key was not stored";
+    EXPECT_EQ(entry->FileName, "Quarterly report.txt");
+  }
+
+  // Esc clears the line, a second Esc hides the window.
+  press(VK_ESCAPE);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_).empty(); }));
+  EXPECT_TRUE(::IsWindowVisible(window_));
+  press(VK_ESCAPE);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return !::IsWindowVisible(window_); }));
 }
 
 }  // namespace
