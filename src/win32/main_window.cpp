@@ -884,16 +884,7 @@ void TFormMain::OnHotKey(int id) {
   }
   std::optional<index::TFileData> entry = store->GetByHotKey(hot_key);
   if (!entry || !services_.launcher) return;
-  switch (services_.launcher->Exec(*entry, 0)) {
-    case TLaunchResult::Visited:
-      HideSelf();
-      break;
-    case TLaunchResult::Vanished:
-      edChange();
-      break;
-    case TLaunchResult::Ignored:
-      break;
-  }
+  AfterLaunch(services_.launcher->Exec(*entry, 0));
 }
 
 // -- Errors --

@@ -22,22 +22,8 @@ using testing::Entry;
 using Start = testing::FakeLauncher::Start;
 using ::tindrel::testing::PumpMessagesFor;
 
-std::wstring TextOf(HWND window) {
-  wchar_t text[512]{};
-  ::GetWindowTextW(window, text, 512);
-  return text;
-}
-
-std::vector<std::wstring> ListRows(HWND list) {
-  std::vector<std::wstring> rows;
-  const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    wchar_t text[512]{};
-    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    rows.emplace_back(text);
-  }
-  return rows;
-}
+using testing::ListRows;
+using testing::TextOf;
 
 // Holds the modifier keys down in this thread's keyboard state.
 void HoldModifiers(std::uint8_t shift) {

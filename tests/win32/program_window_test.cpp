@@ -81,24 +81,10 @@ class ProgramWindowTest : public ::testing::Test {
 
   // Runs another process of the program with a path to add; its exit code.
   DWORD RunAddMode(const std::filesystem::path& path) {
-    std::wstring command_line = L"\"" + exe_.wstring() + L"\" \"" + path.wstring() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(exe_.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(),
-                          &startup, &info)) {
-      ADD_FAILURE() << "CreateProcessW failed with " << ::GetLastError();
-      return 1;
-    }
-    UniqueKernelHandle process(info.hProcess);
-    UniqueKernelHandle thread(info.hThread);
-    if (::WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0) {
-      ::TerminateProcess(process.get(), 99);
-      return 99;
-    }
-    DWORD exit_code = 1;
-    ::GetExitCodeProcess(process.get(), &exit_code);
-    return exit_code;
+    const auto exit_code =
+        testing::RunToEnd(exe_, L"\"" + exe_.wstring() + L"\" \"" + path.wstring() + L"\"", folder_);
+    if (!exit_code) ADD_FAILURE() << "the add mode did not start or did not end";
+    return exit_code.value_or(99);
   }
 
   std::vector<std::wstring> Rows() {

@@ -27,6 +27,25 @@ inline index::TFileData Entry(std::int32_t id, std::string name, index::TFileTyp
   return entry;
 }
 
+// The text of a window or control.
+inline std::wstring TextOf(HWND window) {
+  wchar_t text[512]{};
+  ::GetWindowTextW(window, text, 512);
+  return text;
+}
+
+// The rows of a LISTBOX as it shows them.
+inline std::vector<std::wstring> ListRows(HWND list) {
+  std::vector<std::wstring> rows;
+  const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t text[512]{};
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    rows.emplace_back(text);
+  }
+  return rows;
+}
+
 inline std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
