@@ -8,6 +8,7 @@
 // The rows of the result come from memory here, where the program reads
 // them from the store by id (14 lookups per search).
 #include "entry_generator.h"
+#include "window_bench_support.h"
 #include "search/search_index.h"
 #include "win32/entry_search.h"
 #include "win32/file_system.h"
@@ -24,7 +25,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using tindrel::bench::Clock;
+using tindrel::bench::MsSince;
+using tindrel::bench::PumpUntilSettled;
 using tindrel::index::TFileData;
 namespace win32 = tindrel::win32;
 
@@ -40,36 +43,6 @@ class TMemoryRows final : public tindrel::search::IFileRows {
   }
 };
 
-double MsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Dispatches messages until `done` holds, no message waits and nothing of
-// the window or its list is left to paint.
-template <typename Done>
-void PumpUntilSettled(HWND window, HWND list, Done done) {
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  for (;;) {
-    MSG msg{};
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::GdiFlush();
-    // A hidden window keeps what it was asked to paint until it shows.
-    const bool painted = !::IsWindowVisible(window) ||
-                         (!::GetUpdateRect(window, nullptr, FALSE) && !::GetUpdateRect(list, nullptr, FALSE));
-    if (done() && painted && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      return;
-    }
-    if (Clock::now() > deadline) {
-      std::printf("the window did not settle within 10 s\n");
-      return;
-    }
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-  }
-}
-
 size_t WorkingSetBytes() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
@@ -80,13 +53,6 @@ struct Figures {
   std::vector<double> show;
   std::vector<double> hide;
 };
-
-void Print(const char* name, std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const auto at = [&](double q) { return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))]; };
-  std::printf("%-28s runs %3zu  median %7.2f ms  p90 %7.2f ms  max %7.2f ms\n", name, values.size(), at(0.5),
-              at(0.9), values.back());
-}
 
 }  // namespace
 
@@ -155,10 +121,10 @@ int main() {
     cold.hide.push_back(hide());
   }
 
-  Print("pop-up, cold (after trim)", cold.show);
-  Print("pop-up, warm (no trim)", warm.show);
-  Print("hide with trim", cold.hide);
-  Print("hide without trim", warm.hide);
+  tindrel::bench::PrintTimes("pop-up, cold (after trim)", cold.show);
+  tindrel::bench::PrintTimes("pop-up, warm (no trim)", warm.show);
+  tindrel::bench::PrintTimes("hide with trim", cold.hide);
+  tindrel::bench::PrintTimes("hide without trim", warm.hide);
   std::printf("working set while hidden: %.1f MB after the trim, %.1f MB without\n",
               static_cast<double>(trimmed_set) / 1048576.0, static_cast<double>(untrimmed_set) / 1048576.0);
   return 0;

@@ -1,28 +1,15 @@
 #include "app/application.h"
 
+#include "app/hot_decay_mark.h"
+#include "index/check_is_shortcut.h"
 #include "settings/hot_key_text.h"
 #include "win32/about_form.h"
 #include "win32/error.h"
 #include "win32/exception_form.h"
+#include "win32/file_paths.h"
 #include "win32/wide.h"
 
 namespace tindrel::app {
-namespace {
-
-std::filesystem::path ProgramPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) win32::ThrowLastError("GetModuleFileNameW");
-    if (length < path.size()) {
-      path.resize(length);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
-}  // namespace
 
 bool& TWindowSettings::FlagField(win32::TSettingFlag flag) const {
   using win32::TSettingFlag;
@@ -54,7 +41,9 @@ void TWindowSettings::SaveConfig() {
   if (store_) settings::SaveConfig(values_, *store_, layout_);
 }
 
-TApplication::TApplication(HINSTANCE instance) : program_(ProgramPath()) {
+TApplication::TApplication(HINSTANCE instance) : program_(win32::ProgramFile()) {
+  // The optional polyphone words in the working folder.
+  polyphone_.LoadPolyPhone(L"polyphone.db", ::GetACP());
   // Steps 2 and 4: the window with its colours and icons.
   form_ = std::make_unique<win32::TFormMain>(instance, Services());
 }
@@ -70,7 +59,11 @@ std::wstring TApplication::SupportEmail() const { return win32::Widen(settings_.
 win32::TFormMainServices TApplication::Services() {
   win32::TFormMainServices services;
   services.search = &search_;
+  services.store = &window_store_;
+  services.launcher = &window_launcher_;
   services.settings = &window_settings_;
+  services.files = &files_;
+  services.RefreshIndex = [this] { return index_sync_ && index_sync_->Refresh() != TIndexSync::TRefresh::Unchanged; };
   services.GetString = [this](std::string_view key) { return GetString(key); };
   services.TextToShortCut = [this](std::string_view text) { return settings::TextToShortCut(text, layout_); };
   services.ShortCutToText = [this](std::uint16_t shortcut) { return settings::ShortCutToText(shortcut, layout_); };
@@ -98,10 +91,26 @@ win32::TFormMainServices TApplication::Services() {
 void TApplication::Start() {
   win32::TFormMain& form = *form_;
   const auto step = [&form](auto&& body) { return form.Guarded(body); };
-  // Step 10: the settings, then the captions in their language.
+  const std::filesystem::path folder = program_.parent_path();
   const bool ready =
+      // Steps 3, 6 and 7: the index beside the program, created when missing,
+      // brought to the current form.
       step([&] {
-        config_.emplace(program_.parent_path() / std::string(settings::kConfigFileName), ansi_);
+        store_.emplace(folder / L"Tindrel.db", clock_, shortcuts_, index::PinyinSpellCoder(polyphone_));
+        store_->SyncDb();
+      }) &&
+      // Step 9: the daily decay of Hot, dated in the settings file (read as
+      // the window is made), then the shortcut arrow's registry value.
+      step([&] {
+        config_.emplace(folder / std::string(settings::kConfigFileName), ansi_);
+        TConfigHotDecayMark mark(*config_);
+        store_->AdjustHot(mark, clock_.Now());
+        index::CheckIsShortcut(registry_);
+      }) &&
+      // The search answers from memory: every stored row, then every change.
+      step([&] { index_sync_.emplace(*store_, search_index_); }) &&
+      // Step 10: the settings, then the captions in their language.
+      step([&] {
         settings_ = settings::LoadConfig(*config_, system_, layout_);
         utility_.emplace(file_version_.GetFileVersion(program_), settings_.Hosts, settings_.LanguageId);
         form.LoadString();
@@ -136,6 +145,11 @@ void TApplication::Stop() {
   // Step 3: the hot keys (the window's own are gone with it already).
   form_->UnregHotKey();
   form_->UnregHotKeys();
+  // Step 4: the index closes; the search stops listening first.
+  index_sync_.reset();
+  store_.reset();
+  // Step 5: the tables built on first use.
+  launcher_.FreeBrowsers();
   form_.reset();
   // Step 6, tracking off, follows when tracking_ goes.
 }

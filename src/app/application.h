@@ -4,7 +4,12 @@
 // steps after it do not run and the program stays up with what was set up.
 #pragma once
 
+#include "app/index_sync.h"
+#include "app/wiring.h"
+#include "index/file_store.h"
+#include "pinyin/polyphone.h"
 #include "search/incremental_search.h"
+#include "search/launcher.h"
 #include "search/search_index.h"
 #include "settings/config_store.h"
 #include "settings/settings.h"
@@ -18,6 +23,11 @@
 #include "win32/icon_thread.h"
 #include "win32/keyboard_layout.h"
 #include "win32/main_window.h"
+#include "win32/registry.h"
+#include "win32/registry_reader.h"
+#include "win32/shell_execute.h"
+#include "win32/shortcut_reader.h"
+#include "win32/system_clock.h"
 #include "win32/system_info.h"
 
 #include <windows.h>
@@ -54,14 +64,6 @@ class TWindowSettings : public win32::IWindowSettings {
   const platform::IKeyboardLayout& layout_;
 };
 
-// The rows of the search results. The index store is not part of the
-// program yet: until it is, the search index stays empty and no row is
-// stored, so typed words list nothing while folder paths are browsed.
-class TNoStoredRows final : public search::IFileRows {
- public:
-  std::optional<index::TFileData> GetById(std::int32_t) override { return std::nullopt; }
-};
-
 class TApplication {
  public:
   explicit TApplication(HINSTANCE instance);
@@ -83,12 +85,20 @@ class TApplication {
   void Stop();
 
   std::filesystem::path program_;
+  // The polyphone words, read before the window exists and shared read-only
+  // by every spelling of a name.
+  pinyin::PolyPhone polyphone_;
   win32::ComApartment apartment_;
   win32::TExceptionTracking tracking_;  // start-up step 1; off last at shut-down
   win32::TWin32AnsiCodePage ansi_;
   win32::TWin32SystemInfo system_;
   win32::TWin32KeyboardLayout layout_;
   win32::TWin32FileVersion file_version_;
+  win32::TSystemClock clock_;
+  win32::TShortcutReader shortcuts_;
+  win32::TRegistry registry_;
+  win32::TRegistryReader registry_reader_;
+  win32::TShellExecute shell_;
 
   std::optional<settings::TConfigStore> config_;
   settings::TSettings settings_;
@@ -96,9 +106,16 @@ class TApplication {
   TWindowSettings window_settings_{settings_, config_, utility_, layout_};
 
   win32::TFileSystem files_;
+  std::optional<index::TFileStore> store_;  // start-up step 6 to shut-down step 4
   search::TSearchIndex search_index_;
-  TNoStoredRows rows_;
+  std::optional<TIndexSync> index_sync_;  // listens to store_ while both exist
+  TStoreRows rows_{TOpenStore(store_)};
   win32::TEntrySearch search_{search_index_, rows_, files_};
+  TWindowStore window_store_{TOpenStore(store_)};
+  TLaunchStore launch_store_{TOpenStore(store_)};
+  TLaunchSettings launch_settings_{settings_};
+  search::TLauncher launcher_{shell_, files_, launch_store_, launch_settings_, registry_reader_, clock_};
+  TWindowLauncher window_launcher_{launcher_};
 
   std::unique_ptr<win32::TFormMain> form_;
   // Start-up step 16; stopped first at shut-down, before anything it reaches goes.

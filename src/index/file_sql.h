@@ -65,8 +65,12 @@ inline constexpr std::string_view kSelectByName =
 inline constexpr std::string_view kIsExist = "SELECT 1 FROM File WHERE FilePath = ?1 LIMIT 1";
 inline constexpr std::string_view kSelectByHotKey =
     "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE HotKey = ?1 AND HotKey <> '' ORDER BY FileId LIMIT 1";
+inline constexpr std::string_view kSelectHotKeys = "SELECT HotKey FROM File WHERE HotKey <> ''";
 inline constexpr std::string_view kSelectById = "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileId = ?1";
 inline constexpr std::string_view kSelectAll = "SELECT " TINDREL_FILE_COLUMNS " FROM File ORDER BY FileId";
+inline constexpr std::string_view kSelectAfter =
+    "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileId > ?1 ORDER BY FileId";
+inline constexpr std::string_view kCountRows = "SELECT count(*) FROM File";
 
 inline constexpr std::string_view kDeleteByType = "DELETE FROM File WHERE FileType = ?1 RETURNING FileId";
 inline constexpr std::string_view kDeleteHotKey =

@@ -22,7 +22,8 @@ constexpr std::string_view kStatementText[] = {
     file_sql::kSelectByName,  file_sql::kIsExist,      file_sql::kDeleteByType, file_sql::kDeleteHotKey,
     file_sql::kDeleteAFile,   file_sql::kDeleteADir,   file_sql::kUpdateAFile,  file_sql::kUpdateADir,
     file_sql::kSelectByHotKey, file_sql::kSelectAll,   file_sql::kAdjustHot,    file_sql::kSeedExists,
-    file_sql::kSetFullName,   file_sql::kDataVersion,  file_sql::kSelectById,
+    file_sql::kSetFullName,   file_sql::kDataVersion,  file_sql::kSelectById,  file_sql::kSelectHotKeys,
+    file_sql::kSelectAfter,   file_sql::kCountRows,
 };
 
 std::string Utf8Path(const std::filesystem::path& file) {
@@ -380,12 +381,34 @@ std::optional<TFileData> TFileStore::GetById(std::int32_t AFileId) {
   return ReadEntry(statement);
 }
 
+std::vector<std::string> TFileStore::GetHotKeys() {
+  sql::Statement& statement = Cached(Sql::kSelectHotKeys);
+  sql::ResetOnExit reset(statement);
+  std::vector<std::string> hot_keys;
+  while (statement.Step()) hot_keys.emplace_back(statement.Text(0));
+  return hot_keys;
+}
+
 // -- Whole table --
 
 void TFileStore::ForEach(const std::function<void(const TFileData&)>& visit) {
   sql::Statement& statement = Cached(Sql::kSelectAll);
   sql::ResetOnExit reset(statement);
   while (statement.Step()) visit(ReadEntry(statement));
+}
+
+void TFileStore::ForEachAfter(std::int32_t AFileId, const std::function<void(const TFileData&)>& visit) {
+  sql::Statement& statement = Cached(Sql::kSelectAfter);
+  sql::ResetOnExit reset(statement);
+  statement.Bind(1, std::int64_t{AFileId});
+  while (statement.Step()) visit(ReadEntry(statement));
+}
+
+std::int64_t TFileStore::Count() {
+  sql::Statement& statement = Cached(Sql::kCountRows);
+  sql::ResetOnExit reset(statement);
+  statement.Step();
+  return statement.Int(0);
 }
 
 std::int64_t TFileStore::DataVersion() {

@@ -138,12 +138,20 @@ class TFileStore {
   std::optional<TFileData> GetByHotKey(std::string_view AHotKey);
   // The row with this id (the search's results).
   std::optional<TFileData> GetById(std::int32_t AFileId);
+  // Every non-empty hot key text (the hot keys to register), in the order
+  // the engine gives them: by text, then by FileId.
+  std::vector<std::string> GetHotKeys();
 
   // -- Whole table --
 
   // Calls `visit` for every row in FileId order (the search's initial load).
   // `visit` must not write to the store.
   void ForEach(const std::function<void(const TFileData&)>& visit);
+  // The same for the rows whose id is above AFileId: the rows added since a
+  // row of that id was the newest.
+  void ForEachAfter(std::int32_t AFileId, const std::function<void(const TFileData&)>& visit);
+  // The number of rows.
+  std::int64_t Count();
   // Whether another connection (another process) committed a change since
   // the last call, or since opening for the first call.
   bool ChangedElsewhere();
@@ -156,7 +164,7 @@ class TFileStore {
   enum class Sql : std::uint8_t {
     kInsert, kUpdate, kDelete, kSelectByPath, kSelectByName, kIsExist, kDeleteByType, kDeleteHotKey,
     kDeleteAFile, kDeleteADir, kUpdateAFile, kUpdateADir, kSelectByHotKey, kSelectAll, kAdjustHot,
-    kSeedExists, kSetFullName, kDataVersion, kSelectById, kCount
+    kSeedExists, kSetFullName, kDataVersion, kSelectById, kSelectHotKeys, kSelectAfter, kCountRows, kCount
   };
   struct Deleted {
     std::int32_t file_id;

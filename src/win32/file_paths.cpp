@@ -19,17 +19,19 @@ std::wstring FullPathName(const std::wstring& path) {
   }
 }
 
-std::filesystem::path ProgramFolder() {
+std::filesystem::path ProgramFile() {
   std::wstring file(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = ::GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
     if (length == 0) ThrowLastError("GetModuleFileNameW");
     if (length < file.size()) {
       file.resize(length);
-      return std::filesystem::path(file).parent_path();
+      return file;
     }
     file.resize(file.size() * 2);
   }
 }
+
+std::filesystem::path ProgramFolder() { return ProgramFile().parent_path(); }
 
 }  // namespace tindrel::win32

@@ -10,6 +10,9 @@ namespace tindrel::win32 {
 // system cannot form it.
 std::wstring FullPathName(const std::wstring& path);
 
+// The running program file.
+std::filesystem::path ProgramFile();
+
 // The folder of the running program file, where Tindrel.db lives.
 std::filesystem::path ProgramFolder();
 

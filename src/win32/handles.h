@@ -85,6 +85,7 @@ inline void DestroyIconHandle(HICON h) noexcept { ::DestroyIcon(h); }
 inline void DestroyMenuHandle(HMENU h) noexcept { ::DestroyMenu(h); }
 inline void ReleaseLibrary(HMODULE h) noexcept { ::FreeLibrary(h); }
 inline void DeleteDcHandle(HDC h) noexcept { ::DeleteDC(h); }
+inline void FreeGlobal(HGLOBAL h) noexcept { ::GlobalFree(h); }
 
 }  // namespace traits
 
@@ -95,6 +96,7 @@ using UniqueRegKey = UniqueHandle<traits::NullInvalid<HKEY, traits::CloseRegKey>
 using UniqueKernelHandle = UniqueHandle<traits::NullInvalid<HANDLE, traits::CloseKernelHandle>>;
 using UniqueModule = UniqueHandle<traits::NullInvalid<HMODULE, traits::ReleaseLibrary>>;
 using UniqueMemoryDc = UniqueHandle<traits::NullInvalid<HDC, traits::DeleteDcHandle>>;
+using UniqueGlobal = UniqueHandle<traits::NullInvalid<HGLOBAL, traits::FreeGlobal>>;
 using UniqueFile = UniqueHandle<traits::File>;
 using UniqueFind = UniqueHandle<traits::Find>;
 using UniqueFont = UniqueHandle<traits::GdiObject<HFONT>>;

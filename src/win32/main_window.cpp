@@ -1,11 +1,15 @@
 #include "win32/main_window.h"
 
+#include "text/case_fold.h"
+#include "win32/clipboard.h"
 #include "win32/dpi.h"
 #include "win32/error.h"
 #include "win32/resources.h"
 #include "win32/wide.h"
 
+#include <commctrl.h>
 #include <oleauto.h>
+#include <windowsx.h>
 
 #include <cmath>
 #include <limits>
@@ -155,6 +159,10 @@ TFormMain::~TFormMain() {
 
 void TFormMain::CreateControls() {
   ed_ = CreateChild(handle(), instance_, L"EDIT", ES_AUTOHSCROLL | ES_LEFT, kEditId);
+  // TEditEx: the window sees the edit line's keys and characters first.
+  if (!::SetWindowSubclass(ed_, &TFormMain::EditProc, 1, reinterpret_cast<DWORD_PTR>(this))) {
+    ThrowLastError("SetWindowSubclass(ed)");
+  }
   lbl_info_ = CreateChild(handle(), instance_, L"STATIC", SS_LEFT | SS_NOPREFIX, kInfoId);
   // Disabled, so the mouse reaches the window; no scroll bars, no border.
   list_.Attach(CreateChild(handle(), instance_, L"LISTBOX",
@@ -239,6 +247,8 @@ void TFormMain::PlaceOnMonitorOf(POINT point) {
 
 void TFormMain::ShowSelf() {
   if (!Showing()) {
+    // Rows another process stored (the command-line add) show from now on.
+    if (services_.RefreshIndex && services_.RefreshIndex()) edChange();
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);  // stays 0, 0 (the primary monitor) when there is no cursor
     PlaceOnMonitorOf(cursor);  // FormShow
@@ -299,14 +309,18 @@ void TFormMain::edChange() {
 
 void TFormMain::FillList(std::vector<index::TFileData> entries) {
   // Advanced before the rows go, so icons for them are dropped from now on.
-  const std::int32_t sync_id = IncSyncId(sync_id_.load());
-  sync_id_.store(sync_id);
+  sync_id_.store(IncSyncId(sync_id_.load()));
   list_.Fill(std::move(entries), [this](const index::TFileData& entry) { return RowIconFor(entry); });
-  if (services_.RequestIcon) {
-    for (int i = 0; i < list_.Count(); ++i) {
-      const index::TFileType type = list_.Row(i).entry.FileType;
-      if (type == index::ftAuto || type == index::ftManual) services_.RequestIcon(sync_id, i);
-    }
+  RequestIcons();
+}
+
+void TFormMain::RequestIcons() {
+  if (!services_.RequestIcon) return;
+  const std::int32_t sync_id = sync_id_.load();
+  for (int i = 0; i < list_.Count(); ++i) {
+    const TListRow& row = list_.Row(i);
+    const index::TFileType type = row.entry.FileType;
+    if ((type == index::ftAuto || type == index::ftManual) && !row.icon) services_.RequestIcon(sync_id, i);
   }
 }
 
@@ -373,6 +387,289 @@ void TFormMain::RefreshEditIcon() {
 double TFormMain::StartOfYesterday() const {
   const double now = services_.Now ? services_.Now() : LocalNow();
   return std::floor(now) - 1;
+}
+
+// -- Keys, the selection and the mouse --
+
+std::uint8_t TFormMain::ShiftState() noexcept {
+  std::uint8_t shift = 0;
+  if (::GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+  if (::GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+  if (::GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  return shift;
+}
+
+LRESULT CALLBACK TFormMain::EditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR self) {
+  auto* form = reinterpret_cast<TFormMain*>(self);
+  if (message == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(edit, &TFormMain::EditProc, 1);
+    return ::DefSubclassProc(edit, message, wparam, lparam);
+  }
+  return CallbackBoundary(form->sink_, [&] { return form->OnEditMessage(message, wparam, lparam); }, LRESULT{0});
+}
+
+LRESULT TFormMain::OnEditMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:  // Alt held
+      if (edKeyDown(static_cast<WORD>(wparam), ShiftState())) {
+        // The character an Alt combination makes would only beep.
+        drop_sys_char_ = message == WM_SYSKEYDOWN;
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (!edKeyPress(static_cast<wchar_t>(wparam))) return 0;
+      break;
+    case WM_SYSCHAR:
+      if (std::exchange(drop_sys_char_, false)) return 0;
+      break;
+    case WM_GETDLGCODE:
+      // Tab completes paths; it never moves the focus.
+      return ::DefSubclassProc(ed_, message, wparam, lparam) | DLGC_WANTTAB;
+    case WM_MOUSEWHEEL:
+      // The wheel moves the list's selection, whoever has the focus.
+      return ::SendMessageW(handle(), message, wparam, lparam);
+    default:
+      break;
+  }
+  return ::DefSubclassProc(ed_, message, wparam, lparam);
+}
+
+void TFormMain::SetEditText(const std::wstring& text, bool search) {
+  suppress_change_ = !search;
+  ::SetWindowTextW(ed_, text.c_str());
+  suppress_change_ = false;
+  CaretToEnd();
+}
+
+void TFormMain::CaretToEnd() {
+  // Nothing selected.
+  const auto end = static_cast<WPARAM>(::GetWindowTextLengthW(ed_));
+  ::SendMessageW(ed_, EM_SETSEL, end, static_cast<LPARAM>(end));
+}
+
+bool TFormMain::edKeyDown(WORD key, std::uint8_t shift) {
+  const int count = list_.Count();
+  const int selected = list_.Selected();
+  const bool ctrl = (shift & ssCtrl) != 0;
+  const bool alt = (shift & ssAlt) != 0;
+
+  if (key >= VK_F1 && key <= VK_F24) {
+    if (key - VK_F1 < count) list_.Select(key - VK_F1);
+    LaunchSelectionOrText(shift);
+    return false;
+  }
+  switch (key) {
+    case VK_ESCAPE:
+      if (!TrimmedView(EditText()).empty()) {
+        SetEditText(L"", true);
+      } else {
+        HideSelf();
+      }
+      return true;
+    case VK_DOWN:
+      if (count > 0) MoveSelection(selected == -1 ? 0 : selected == count - 1 ? -1 : selected + 1);
+      return true;
+    case VK_UP:
+      if (count > 0) MoveSelection(selected == -1 ? count - 1 : selected == 0 ? -1 : selected - 1);
+      return true;
+    case VK_NEXT:
+      if (count > 0) MoveSelection(count - 1);
+      return true;
+    case VK_PRIOR:
+      if (count > 0) MoveSelection(0);
+      return true;
+    case VK_RETURN:
+      LaunchSelectionOrText(shift);
+      return true;
+    case VK_DELETE:
+      if (selected < 0) return false;
+      if (ctrl) {
+        DeleteSelectedEntry();
+      } else if (alt) {
+        SetSelectedHotKey("");
+      }
+      return true;
+    case 'C':
+      if (ctrl && !(shift & (ssShift | ssAlt))) {
+        if (selected < 0) return false;  // the edit line's own copy
+        CopySelectedEntry();
+        drop_copy_char_ = true;
+        return true;
+      }
+      break;
+    case VK_OEM_5:  // the backslash key
+    case VK_TAB:
+      CompletePath(key == VK_OEM_5);
+      return true;
+    default:
+      break;
+  }
+  // Any other key with a modifier becomes the selected entry's hot key.
+  switch (key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_HOME:
+    case VK_END:
+    case VK_LEFT:
+    case VK_RIGHT:
+      return false;
+    default:
+      break;
+  }
+  if (!(shift & (ssShift | ssCtrl | ssAlt)) || selected < 0 || !services_.ShortCutToText) return false;
+  TShortCut shortcut = static_cast<TShortCut>(key & 0xFF);
+  if (shift & ssShift) shortcut |= 0x2000;
+  if (ctrl) shortcut |= 0x4000;
+  if (alt) shortcut |= 0x8000;
+  const std::string hot_key = services_.ShortCutToText(shortcut);
+  // A key without a name cannot be written down, and the three clipboard
+  // keys stay the edit line's.
+  if (hot_key.empty() || hot_key == "Ctrl+C" || hot_key == "Ctrl+X" || hot_key == "Ctrl+V") return false;
+  SetSelectedHotKey(hot_key);
+  return true;
+}
+
+bool TFormMain::edKeyPress(wchar_t key) {
+  if (key == 3 && std::exchange(drop_copy_char_, false)) return false;  // copied the row, not the text
+  return key != L'\r' && key != 27 && key != L'\\' && key != L'\t';
+}
+
+void TFormMain::MoveSelection(int index) {
+  list_.Select(index);
+  if (index >= 0) {
+    lbClick();
+  } else {
+    RefreshEditIcon();  // back to the icon of the typed text
+  }
+}
+
+void TFormMain::lbClick() {
+  const std::string typed = Narrow(TrimmedView(EditText()));
+  const int selected = list_.Selected();
+  if (selected < 0) return;
+  const index::TFileData& entry = list_.Row(selected).entry;
+  const bool path = services_.search && services_.search->IsDir(typed);
+  SetEditText(Widen(path ? entry.FilePath : entry.FileName), false);
+  RefreshEditIcon();
+}
+
+void TFormMain::LaunchSelectionOrText(std::uint8_t shift) {
+  IEntryLauncher* launcher = services_.launcher;
+  if (!launcher) return;
+  const int selected = list_.Selected();
+  if (selected >= 0) {
+    // A copy: the hide after the launch refills the list.
+    index::TFileData entry = list_.Row(selected).entry;
+    AfterLaunch(launcher->Exec(entry, shift));
+    return;
+  }
+  const std::string text = Narrow(TrimmedView(EditText()));
+  if (text.empty()) return;
+  AfterLaunch(launcher->ExecText(text, shift));
+}
+
+void TFormMain::AfterLaunch(TLaunchResult result) {
+  switch (result) {
+    case TLaunchResult::Visited:
+      HideSelf();
+      break;
+    case TLaunchResult::Vanished:
+      edChange();
+      break;
+    case TLaunchResult::Ignored:
+      break;
+  }
+}
+
+void TFormMain::CompletePath(bool backslash_key) {
+  const std::wstring text = EditText();
+  const std::string typed = Narrow(TrimmedView(text));
+  const platform::IFileSystem* files = services_.files;
+  IEntrySearch* search = services_.search;
+  if (search && files && search->IsDir(text::ToLowerUtf8(typed))) {
+    if (files->DirectoryExists(typed) && !typed.ends_with('\\')) {
+      SetEditText(text + L"\\", true);
+    } else if (!files->FileExists(typed) && list_.Count() > 0) {
+      const std::string path = list_.Row(0).entry.FilePath;
+      SetEditText(Widen(path) + (files->DirectoryExists(path) ? L"\\" : L""), true);
+    }
+  } else if (backslash_key) {
+    SetEditText(text + L"\\", true);
+  }
+  CaretToEnd();
+  RefreshEditIcon();
+}
+
+void TFormMain::DeleteSelectedEntry() {
+  const int selected = list_.Selected();
+  if (selected < 0 || !services_.store) return;
+  services_.store->Delete(list_.Row(selected).entry.FileId);
+  list_.RemoveRow(selected);
+  // The rows below moved up: icon requests for their old places are void.
+  sync_id_.store(IncSyncId(sync_id_.load()));
+  RequestIcons();
+  RefreshEditIcon();
+}
+
+void TFormMain::SetSelectedHotKey(const std::string& hot_key) {
+  const int selected = list_.Selected();
+  if (selected < 0 || !services_.store) return;
+  TListRow& row = list_.Row(selected);
+  row.entry.HotKey = hot_key;
+  services_.store->Update(row.entry);
+  UnregHotKeys();
+  RegHotKeys();
+  // Selected again, so that the row is drawn with its new hot key.
+  list_.Select(-1);
+  list_.Select(selected);
+  list_.RefreshRow(selected);
+}
+
+void TFormMain::CopySelectedEntry() {
+  const int selected = list_.Selected();
+  if (selected < 0) return;
+  const index::TFileData& entry = list_.Row(selected).entry;
+  const bool file = entry.FileType == index::ftInner || entry.FileType == index::ftAuto ||
+                    entry.FileType == index::ftManual;
+  SetClipboardText(handle(), Widen(file ? entry.FilePath + entry.FileParam : entry.FileName));
+}
+
+std::optional<POINT> TFormMain::ListPoint(POINT point) const {
+  RECT list{};
+  if (!::GetWindowRect(list_.handle(), &list)) return std::nullopt;
+  ::MapWindowPoints(nullptr, handle(), reinterpret_cast<POINT*>(&list), 2);
+  if (!::PtInRect(&list, point)) return std::nullopt;
+  return POINT{point.x - list.left, point.y - list.top};
+}
+
+void TFormMain::OnMouseWheel(int delta) {
+  const int count = list_.Count();
+  if (count == 0) return;
+  // One notch toward the user is +1; -1 (no row) is a place of its own.
+  const int notches = -(delta / WHEEL_DELTA);
+  const int places = count + 1;
+  const int next = ((list_.Selected() + notches + count + 2) % places + places) % places - 1;
+  MoveSelection(next);
+}
+
+void TFormMain::FormMouseDown(bool left_button, POINT point) {
+  const std::optional<POINT> in_list = ListPoint(point);
+  list_.Select(in_list ? list_.RowAt(*in_list) : -1);
+  if (left_button) LaunchSelectionOrText(0);
+}
+
+void TFormMain::FormMouseMove(POINT point) {
+  const long dx = point.x - cur_point_.x;
+  const long dy = point.y - cur_point_.y;
+  if (dx * dx + dy * dy <= 4) return;
+  if (const std::optional<POINT> in_list = ListPoint(point)) {
+    const int row = list_.RowAt(*in_list);
+    if (row >= 0 && row != list_.Selected()) list_.Select(row);
+  }
+  cur_point_ = point;
 }
 
 // -- Painting --
@@ -587,16 +884,7 @@ void TFormMain::OnHotKey(int id) {
   }
   std::optional<index::TFileData> entry = store->GetByHotKey(hot_key);
   if (!entry || !services_.launcher) return;
-  switch (services_.launcher->Exec(*entry, 0)) {
-    case TLaunchResult::Visited:
-      HideSelf();
-      break;
-    case TLaunchResult::Vanished:
-      edChange();
-      break;
-    case TLaunchResult::Ignored:
-      break;
-  }
+  AfterLaunch(services_.launcher->Exec(*entry, 0));
 }
 
 // -- Errors --
@@ -645,6 +933,17 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_HOTKEY:
       OnHotKey(static_cast<int>(wparam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wparam));
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      FormMouseDown((wparam & MK_LBUTTON) != 0, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      return 0;
+    case WM_MOUSEMOVE:
+      FormMouseMove(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
       return 0;
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lparam) == ed_ && HIWORD(wparam) == EN_CHANGE) {

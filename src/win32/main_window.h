@@ -91,6 +91,21 @@ class TFormMain {
   // The shared row icon of an entry's kind; null for files and folders.
   HICON RowIconFor(const index::TFileData& entry) const noexcept;
 
+  // -- Keys, the selection and the mouse --
+  // The key-down handler of the edit line: returns true when it consumed the
+  // key (the edit line's own handling of it then does not run).
+  bool edKeyDown(WORD key, std::uint8_t shift);
+  // The character handler of the edit line: false drops the character.
+  bool edKeyPress(wchar_t key);
+  // Shows the selected row in the edit line without a new search.
+  void lbClick();
+  void OnMouseWheel(int delta);
+  // Client coordinates of the window.
+  void FormMouseDown(bool left_button, POINT point);
+  void FormMouseMove(POINT point);
+  // The modifier keys held now.
+  static std::uint8_t ShiftState() noexcept;
+
   // -- Tray icon, tray menu, hot keys --
   TTrayIcon& TrayIcon() noexcept { return *tray_icon_; }
   TTrayMenu& TrayMenu() noexcept { return tray_menu_; }
@@ -132,6 +147,21 @@ class TFormMain {
   void PlaceOnMonitorOf(POINT point);
   void OnTrayNotify(UINT mouse_message);
   void OnActivate(WPARAM wparam);
+  static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR id, DWORD_PTR self);
+  LRESULT OnEditMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  void SetEditText(const std::wstring& text, bool search);
+  void CaretToEnd();
+  void MoveSelection(int index);
+  // Enter: launches the selected row, or else the typed text.
+  void LaunchSelectionOrText(std::uint8_t shift);
+  void AfterLaunch(TLaunchResult result);
+  void CompletePath(bool backslash_key);
+  void DeleteSelectedEntry();
+  void SetSelectedHotKey(const std::string& hot_key);
+  void CopySelectedEntry();
+  void RequestIcons();
+  // A point of the window's client area in the list's, or none outside it.
+  std::optional<POINT> ListPoint(POINT point) const;
   void ToggleSetting(TSettingFlag flag, TMenuCommand item);
   double StartOfYesterday() const;
 
@@ -161,6 +191,9 @@ class TFormMain {
   std::atomic<std::int32_t> sync_id_{0};
   POINT cur_point_{0, 0};  // FCurPoint
   bool suppress_change_ = false;
+  // The character of a key that was consumed as a command, not typed.
+  bool drop_copy_char_ = false;
+  bool drop_sys_char_ = false;
   bool hiding_ = false;
   bool trim_after_hide_ = true;
   DWORD hidden_by_deactivation_at_ = 0;

@@ -6,7 +6,9 @@
 #pragma once
 
 #include "index/file_data.h"
+#include "platform/file_system.h"
 #include "search/classify.h"
+#include "search/launcher.h"
 #include "win32/icon_thread.h"
 
 #include <windows.h>
@@ -49,11 +51,15 @@ class IEntryStore {
   // Takes the hot key away from every entry that has it.
   virtual void DeleteHotKey(std::string_view hot_key) = 0;
   virtual void Update(index::TFileData& entry) = 0;
+  virtual void Delete(std::int32_t file_id) = 0;
   virtual void DeleteByType(index::TFileType type) = 0;
 };
 
 // Modifier keys held at a launch.
-enum TShiftFlag : std::uint8_t { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using search::TShiftFlag;
+using search::ssShift;
+using search::ssAlt;
+using search::ssCtrl;
 
 enum class TLaunchResult {
   Visited,   // started and recorded: the window hides
@@ -65,6 +71,8 @@ class IEntryLauncher {
  public:
   virtual ~IEntryLauncher() = default;
   virtual TLaunchResult Exec(index::TFileData& entry, std::uint8_t shift) = 0;
+  // Enter with no row selected: starts the typed text (trimmed, not empty).
+  virtual TLaunchResult ExecText(std::string_view text, std::uint8_t shift) = 0;
 };
 
 // The settings the tray menu shows as check marks and changes.
@@ -101,6 +109,8 @@ struct TFormMainServices {
   IEntryStore* store = nullptr;
   IEntryLauncher* launcher = nullptr;
   IWindowSettings* settings = nullptr;
+  // Files and folders, for the completion of typed paths.
+  const platform::IFileSystem* files = nullptr;
   // The text of a key in the current language.
   std::function<std::string(std::string_view key)> GetString;
   // Hot key text and shortcut values (low byte virtual key; 0x2000 Shift,
@@ -109,6 +119,9 @@ struct TFormMainServices {
   std::function<std::string(std::uint16_t shortcut)> ShortCutToText;
   // Now, local time, as days since 1899-12-30 (the entries' VisitTime scale).
   std::function<double()> Now;
+  // Brings the search up to date with what other processes stored, before
+  // the window shows; true when the stored rows changed.
+  std::function<bool()> RefreshIndex;
   // Asks for the shell icon of a file or folder row of list generation `sync_id`.
   std::function<void(std::int32_t sync_id, int row)> RequestIcon;
   // The shell icons loaded since the last call (on TFormMain::kIconMessage).

@@ -51,6 +51,29 @@ void TResultList::Clear() {
   rows_.clear();  // releases the icons the rows own
 }
 
+void TResultList::RemoveRow(int index) {
+  if (index < 0 || index >= Count()) return;
+  if (::SendMessageW(listbox_, LB_DELETESTRING, static_cast<WPARAM>(index), 0) == LB_ERR) {
+    throw Win32Error("LB_DELETESTRING", ::GetLastError());
+  }
+  rows_.erase(rows_.begin() + index);
+}
+
+int TResultList::RowAt(POINT point) const noexcept {
+  // The list scrolls when the selection moves past its last visible row, so
+  // the visible rows are asked for their places.
+  const LRESULT top = ::SendMessageW(listbox_, LB_GETTOPINDEX, 0, 0);
+  for (int i = top == LB_ERR ? 0 : static_cast<int>(top); i < Count(); ++i) {
+    RECT rect{};
+    if (::SendMessageW(listbox_, LB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rect)) == LB_ERR) {
+      break;
+    }
+    if (::PtInRect(&rect, point)) return i;
+    if (rect.top > point.y) break;
+  }
+  return -1;
+}
+
 int TResultList::Selected() const noexcept {
   const LRESULT selected = ::SendMessageW(listbox_, LB_GETCURSEL, 0, 0);
   return selected == LB_ERR ? -1 : static_cast<int>(selected);

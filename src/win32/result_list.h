@@ -69,6 +69,11 @@ class TResultList {
   TListRow& Row(int index) { return rows_.at(static_cast<size_t>(index)); }
   const TListRow& Row(int index) const { return rows_.at(static_cast<size_t>(index)); }
 
+  // Removes one row (and the icon it owns); the rows after it move up.
+  void RemoveRow(int index);
+  // The row under a point of the list's client area, -1 for none.
+  int RowAt(POINT point) const noexcept;
+
   // Gives a file or folder row its shell icon; the row owns it.
   void SetOwnedIcon(int index, UniqueIcon icon);
   // Rewrites a row's lines after its entry changed (hot key), and redraws it.

@@ -227,10 +227,31 @@ TEST_F(FileStoreTest, HotKeysAreFoundAndTakenAway) {
   EXPECT_EQ(found->FileId, first);
   EXPECT_FALSE(store->GetByHotKey(""));
 
+  EXPECT_THAT(store->GetHotKeys(), ElementsAre("Ctrl+Alt+A", "Ctrl+Alt+A", "Ctrl+Alt+C"));
+  EXPECT_EQ(store->GetByHotKey("ctrl+alt+c")->FileName, "c") << "hot key texts compare without case";
+
   store->DeleteHotKey("Ctrl+Alt+A");
   EXPECT_FALSE(store->GetByHotKey("Ctrl+Alt+A"));
   EXPECT_EQ(store->GetOne("b", ftCommand)->HotKey, "");
   EXPECT_EQ(store->GetOne("c", ftCommand)->HotKey, "Ctrl+Alt+C");
+  EXPECT_THAT(store->GetHotKeys(), ElementsAre("Ctrl+Alt+C"));
+}
+
+TEST_F(FileStoreTest, RowsAfterAnIdAndTheRowCount) {
+  const std::int64_t built_in = store->Count();
+  ASSERT_EQ(built_in, static_cast<std::int64_t>(Rows().size()));
+  const std::int32_t newest = Rows().back().FileId;
+  const std::int32_t a = AddNamed("a", ftCommand);
+  const std::int32_t b = AddNamed("b", ftCommand);
+  store->Delete(a);
+
+  std::vector<std::int32_t> after;
+  store->ForEachAfter(newest, [&](const TFileData& row) { after.push_back(row.FileId); });
+  EXPECT_THAT(after, ElementsAre(b));
+  after.clear();
+  store->ForEachAfter(b, [&](const TFileData& row) { after.push_back(row.FileId); });
+  EXPECT_TRUE(after.empty());
+  EXPECT_EQ(store->Count(), built_in + 1);
 }
 
 TEST_F(FileStoreTest, DeleteAFileRemovesEveryRowOfThePath) {
@@ -329,6 +350,8 @@ TEST_F(FileStoreTest, LookupsByPathNameOrHotKeyUseAnIndex) {
       {file_sql::kDeleteByType, "INDEX CmdType (FileType=?)"},
       {file_sql::kSelectByHotKey, "INDEX HotKey (HotKey=?)"},
       {file_sql::kDeleteHotKey, "INDEX HotKey (HotKey=?)"},
+      {file_sql::kSelectHotKeys, "INDEX HotKey"},
+      {file_sql::kSelectAfter, "INTEGER PRIMARY KEY (rowid>?)"},
   };
   for (const auto& c : cases) {
     sql::Statement plan = raw.Prepare("EXPLAIN QUERY PLAN " + std::string(c.statement));

@@ -1,5 +1,6 @@
 #include "win32_test_support.h"
 
+#include "win32/handles.h"
 #include "win32/wide.h"
 
 #include <cstdlib>
@@ -102,6 +103,27 @@ TempFolder::~TempFolder() {
 
 void PumpMessagesFor(std::chrono::milliseconds duration) {
   PumpMessagesUntil([] { return false; }, duration);
+}
+
+std::optional<DWORD> RunToEnd(const std::filesystem::path& program, std::wstring command_line,
+                              const std::filesystem::path& working_folder, std::chrono::milliseconds timeout) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  const std::wstring folder = working_folder.wstring();
+  if (!::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+    return std::nullopt;
+  }
+  win32::UniqueKernelHandle process(info.hProcess);
+  win32::UniqueKernelHandle thread(info.hThread);
+  if (::WaitForSingleObject(process.get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) {
+    ::TerminateProcess(process.get(), 99);
+    return std::nullopt;
+  }
+  DWORD exit_code = 1;
+  if (!::GetExitCodeProcess(process.get(), &exit_code)) return std::nullopt;
+  return exit_code;
 }
 
 HWND FindWindowOfProcess(DWORD process_id, std::wstring_view class_name) {

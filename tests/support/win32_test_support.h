@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,14 @@ bool PumpMessagesUntil(const std::function<bool()>& done,
 
 // Dispatches this thread's messages for a while.
 void PumpMessagesFor(std::chrono::milliseconds duration);
+
+// Runs a program with a command line (its own name first) in a working
+// folder (empty: this one's) and waits for it to end; its exit code. A
+// program that cannot start gives none, one that does not end in time is
+// ended and gives none.
+std::optional<DWORD> RunToEnd(const std::filesystem::path& program, std::wstring command_line,
+                              const std::filesystem::path& working_folder = {},
+                              std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 // A top-level window of the given class that belongs to the process, or null.
 HWND FindWindowOfProcess(DWORD process_id, std::wstring_view class_name);

@@ -36,26 +36,10 @@ class AddModeTest : public ::testing::Test {
 
   // Runs the program with `arguments` after its name; returns its exit code.
   DWORD Run(const std::wstring& arguments, const std::filesystem::path& working_folder = {}) {
-    std::wstring command_line = L"\"" + program_.wstring() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    const std::wstring folder = working_folder.wstring();
-    if (!::CreateProcessW(program_.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
-      ADD_FAILURE() << "CreateProcessW failed with " << ::GetLastError();
-      return 1;
-    }
-    UniqueKernelHandle process(info.hProcess);
-    UniqueKernelHandle thread(info.hThread);
-    if (::WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0) {
-      ::TerminateProcess(process.get(), 99);
-      ADD_FAILURE() << "the program did not end";
-      return 99;
-    }
-    DWORD exit_code = 1;
-    ::GetExitCodeProcess(process.get(), &exit_code);
-    return exit_code;
+    const auto exit_code =
+        testing::RunToEnd(program_, L"\"" + program_.wstring() + L"\" " + arguments, working_folder);
+    if (!exit_code) ADD_FAILURE() << "the program did not start or did not end";
+    return exit_code.value_or(99);
   }
 
   std::wstring Quoted(const std::filesystem::path& path) { return L"\"" + path.wstring() + L"\""; }

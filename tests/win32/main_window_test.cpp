@@ -19,22 +19,8 @@ using ::tindrel::testing::PumpMessagesUntil;
 
 HINSTANCE ThisModule() { return ::GetModuleHandleW(nullptr); }
 
-std::wstring TextOf(HWND window) {
-  wchar_t text[512]{};
-  ::GetWindowTextW(window, text, 512);
-  return text;
-}
-
-std::vector<std::wstring> ListRows(HWND list) {
-  std::vector<std::wstring> rows;
-  const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    wchar_t text[512]{};
-    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    rows.emplace_back(text);
-  }
-  return rows;
-}
+using testing::ListRows;
+using testing::TextOf;
 
 class MainWindowTest : public ::testing::Test {
  protected:

@@ -2,15 +2,20 @@
 // keys and clicks reach it: it starts hidden, the main hot key shows it
 // centred with the focus in the edit line, typing reaches the edit line,
 // another window taking the activation hides it and clears the line.
+#include "index/file_store.h"
 #include "win32/handles.h"
 #include "win32/hot_keys.h"
+#include "win32/shortcut_reader.h"
+#include "win32/system_clock.h"
 #include "win32/wide.h"
 #include "win32_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace tindrel::win32 {
 namespace {
@@ -38,6 +43,8 @@ class ProgramWindowTest : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     exe_ = folder_ / "tindrel.exe";
     std::filesystem::copy_file(source, exe_, std::filesystem::copy_options::overwrite_existing);
+    BeforeStart();
+    if (HasFatalFailure()) return;
 
     std::wstring command_line = L"\"" + exe_.wstring() + L"\"";
     STARTUPINFOW startup{};
@@ -68,6 +75,43 @@ class ProgramWindowTest : public ::testing::Test {
     process_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
+  }
+
+  virtual void BeforeStart() {}
+
+  // Runs another process of the program with a path to add; its exit code.
+  DWORD RunAddMode(const std::filesystem::path& path) {
+    const auto exit_code =
+        testing::RunToEnd(exe_, L"\"" + exe_.wstring() + L"\" \"" + path.wstring() + L"\"", folder_);
+    if (!exit_code) ADD_FAILURE() << "the add mode did not start or did not end";
+    return exit_code.value_or(99);
+  }
+
+  std::vector<std::wstring> Rows() {
+    std::vector<std::wstring> rows;
+    const LRESULT count = ::SendMessageW(list_, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t text[MAX_PATH]{};
+      if (::SendMessageW(list_, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0) >= MAX_PATH) continue;
+      ::SendMessageW(list_, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      rows.emplace_back(text);
+    }
+    return rows;
+  }
+
+  void ShowByHotKey() {
+    ASSERT_TRUE(::PostMessageW(window_, WM_HOTKEY, THotKeys::kHotKeyId, 0));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return ::IsWindowVisible(window_) != FALSE; }));
+  }
+  void HideByHotKey() {
+    ASSERT_TRUE(::PostMessageW(window_, WM_HOTKEY, THotKeys::kHotKeyId, 0));
+    ASSERT_TRUE(PumpMessagesUntil([&] { return !::IsWindowVisible(window_); }));
+  }
+  // Types the text one character at a time into the cleared edit line.
+  void Type(const std::wstring& text) {
+    ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    for (wchar_t c : text) ::PostMessageW(edit_, WM_CHAR, c, 1);
+    ASSERT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_) == text; }));
   }
 
   HWND FocusOfProgram() {
@@ -143,6 +187,93 @@ TEST_F(ProgramWindowTest, TheTrayIconClickTogglesTheWindow) {
   ::PostMessageW(window_, kTrayCallback, 1, WM_LBUTTONDOWN);
   ::PostMessageW(window_, kTrayCallback, 1, WM_LBUTTONUP);
   ASSERT_TRUE(PumpMessagesUntil([&] { return !::IsWindowVisible(window_); }));
+}
+
+// The program on its own index: a file added by the command-line add mode
+// before the start, the built-in Control Panel rows, and a file added by
+// another process while the window is hidden.
+class ProgramIndexTest : public ProgramWindowTest {
+ protected:
+  void BeforeStart() override {
+    std::filesystem::create_directories(folder_ / L"files");
+    std::ofstream(folder_ / L"files" / L"Quarterly report.txt") << "x";
+    std::ofstream(folder_ / L"files" / L"Late notes.txt") << "x";
+    ASSERT_EQ(RunAddMode(folder_ / L"files" / L"Quarterly report.txt"), 0u);
+  }
+};
+
+TEST_F(ProgramIndexTest, TypedWordsFindStoredEntriesAndRowsAddedWhileRunning) {
+  // The first fill lists the hottest: the added file has one visit.
+  EXPECT_TRUE(PumpMessagesUntil([&] { return !Rows().empty(); }));
+  ASSERT_FALSE(Rows().empty());
+  EXPECT_EQ(Rows()[0], L"Quarterly report.txt");
+
+  ShowByHotKey();
+  Type(L"mouse");
+  EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Mouse"});
+  Type(L"QUART rep");
+  EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Quarterly report.txt"});
+  Type(L"late");
+  EXPECT_TRUE(Rows().empty());
+  HideByHotKey();
+
+  // Another process adds a file while the window is hidden; it is found
+  // as soon as the window shows again.
+  ASSERT_EQ(RunAddMode(folder_ / L"files" / L"Late notes.txt"), 0u);
+  ShowByHotKey();
+  Type(L"late");
+  EXPECT_EQ(Rows(), std::vector<std::wstring>{L"Late notes.txt"});
+  Type(L"");
+  ASSERT_GE(Rows().size(), 2u);
+  EXPECT_EQ(Rows()[0], L"Late notes.txt") << "as hot as the other; its name comes first";
+}
+
+// Keys as they reach the program's edit line. Modifiers are held through the
+// keyboard state this thread shares with the program's once their input is
+// attached.
+TEST_F(ProgramIndexTest, ArrowsEscTabAndAHotKeyFromTheKeyboard) {
+  ShowByHotKey();
+  const auto press = [&](WORD vk) {
+    ::PostMessageW(edit_, WM_KEYDOWN, vk, static_cast<LPARAM>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16) | 1);
+  };
+  // Tab completes a real folder (a typed backslash character is dropped, so
+  // the path is set as a whole).
+  ::SendMessageW(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"c:\\windows"));
+  ::SendMessageW(edit_, EM_SETSEL, 10, 10);
+  press(VK_TAB);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_) == L"c:\\windows\\"; })) << Narrow(TextOf(edit_));
+
+  Type(L"quart");
+  press(VK_DOWN);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_) == L"Quarterly report.txt"; })) << Narrow(TextOf(edit_));
+  EXPECT_EQ(::SendMessageW(list_, LB_GETCURSEL, 0, 0), 0);
+
+  // A modifier combination gives the selected entry its hot key.
+  const DWORD program_thread = ::GetWindowThreadProcessId(window_, nullptr);
+  ASSERT_TRUE(::AttachThreadInput(::GetCurrentThreadId(), program_thread, TRUE));
+  BYTE state[256]{};
+  state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_MENU] = state[VK_LMENU] = 0x80;
+  ::SetKeyboardState(state);
+  ::PostMessageW(edit_, WM_SYSKEYDOWN, 'K', static_cast<LPARAM>(::MapVirtualKeyW('K', MAPVK_VK_TO_VSC) << 16) | 1);
+  testing::PumpMessagesFor(std::chrono::milliseconds(300));
+  BYTE released[256]{};
+  ::SetKeyboardState(released);
+  ::AttachThreadInput(::GetCurrentThreadId(), program_thread, FALSE);
+  {
+    TSystemClock clock;
+    TShortcutReader shortcuts;
+    index::TFileStore store(folder_ / L"Tindrel.db", clock, shortcuts);
+    const auto entry = store.GetByHotKey("Ctrl+Alt+K");
+    ASSERT_TRUE(entry) << "the hot key was not stored";
+    EXPECT_EQ(entry->FileName, "Quarterly report.txt");
+  }
+
+  // Esc clears the line, a second Esc hides the window.
+  press(VK_ESCAPE);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return TextOf(edit_).empty(); }));
+  EXPECT_TRUE(::IsWindowVisible(window_));
+  press(VK_ESCAPE);
+  EXPECT_TRUE(PumpMessagesUntil([&] { return !::IsWindowVisible(window_); }));
 }
 
 }  // namespace

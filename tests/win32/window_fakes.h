@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +25,25 @@ inline index::TFileData Entry(std::int32_t id, std::string name, index::TFileTyp
   entry.Hot = hot;
   entry.HotKey = std::move(hot_key);
   return entry;
+}
+
+// The text of a window or control.
+inline std::wstring TextOf(HWND window) {
+  wchar_t text[512]{};
+  ::GetWindowTextW(window, text, 512);
+  return text;
+}
+
+// The rows of a LISTBOX as it shows them.
+inline std::vector<std::wstring> ListRows(HWND list) {
+  std::vector<std::wstring> rows;
+  const LRESULT count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    wchar_t text[512]{};
+    ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    rows.emplace_back(text);
+  }
+  return rows;
 }
 
 inline std::string Lower(std::string text) {
@@ -70,6 +90,7 @@ class FakeStore : public IEntryStore {
   std::vector<std::string> deleted_hot_keys;
   std::vector<index::TFileData> updated;
   std::vector<index::TFileType> deleted_types;
+  std::vector<std::int32_t> deleted_ids;
 
   std::vector<std::string> StoredHotKeys() override {
     std::vector<std::string> keys;
@@ -96,17 +117,47 @@ class FakeStore : public IEntryStore {
       if (e.FileId == entry.FileId) e = entry;
     }
   }
+  void Delete(std::int32_t file_id) override {
+    deleted_ids.push_back(file_id);
+    std::erase_if(entries, [&](const index::TFileData& e) { return e.FileId == file_id; });
+  }
   void DeleteByType(index::TFileType type) override { deleted_types.push_back(type); }
 };
 
+// Records every start: the entry or the typed text, with the modifiers.
 class FakeLauncher : public IEntryLauncher {
  public:
+  struct Start {
+    std::string name;  // the entry's FileName, or the typed text
+    bool typed = false;
+    std::uint8_t shift = 0;
+    friend bool operator==(const Start&, const Start&) = default;
+  };
   std::vector<index::TFileData> started;
+  std::vector<Start> starts;
   TLaunchResult result = TLaunchResult::Visited;
-  TLaunchResult Exec(index::TFileData& entry, std::uint8_t) override {
+  TLaunchResult Exec(index::TFileData& entry, std::uint8_t shift) override {
     started.push_back(entry);
+    starts.push_back({entry.FileName, false, shift});
     return result;
   }
+  TLaunchResult ExecText(std::string_view text, std::uint8_t shift) override {
+    starts.push_back({std::string(text), true, shift});
+    return result;
+  }
+};
+
+// Folders and files by their lower-case paths; paths compare without case.
+class FakeFileSystem : public platform::IFileSystem {
+ public:
+  std::set<std::string, std::less<>> folders;
+  std::set<std::string, std::less<>> files;
+  bool FileExists(std::string_view path) const override { return files.contains(Lower(std::string(path))); }
+  bool DirectoryExists(std::string_view path) const override {
+    if (path.ends_with('\\') && path.size() > 3) path.remove_suffix(1);
+    return folders.contains(Lower(std::string(path)));
+  }
+  std::vector<platform::TDirEntry> FindFiles(std::string_view) const override { return {}; }
 };
 
 class FakeSettings : public IWindowSettings {

@@ -1,0 +1,64 @@
+// The daily decay's date in the settings file: read as the day count the
+// store compares, written through at once.
+#include "app/hot_decay_mark.h"
+
+#include "index/fakes.h"
+#include "index/visit_time.h"
+#include "settings/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace tindrel::app {
+namespace {
+
+class HotDecayMarkTest : public ::testing::Test {
+ protected:
+  std::string FileText() const {
+    std::ifstream in(file_);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  index::testing::TempFolder folder_;
+  std::filesystem::path file_ = folder_.path() / "Tindrel.xml";
+  settings::testing::FakeAnsiCodePage1252 ansi_;
+};
+
+TEST_F(HotDecayMarkTest, NoDateIsDayZero) {
+  settings::TConfigStore config(file_, ansi_);
+  EXPECT_EQ(TConfigHotDecayMark(config).LastAdjustTime(), 0.0);
+}
+
+TEST_F(HotDecayMarkTest, KeepsTheDayAndWritesItThroughAtOnce) {
+  settings::TConfigStore config(file_, ansi_);
+  TConfigHotDecayMark mark(config);
+  mark.SetLastAdjustTime(index::MakeVisitTime(2024, 3, 5, 14, 5, 9));
+  EXPECT_NE(FileText().find("<LastAdjustTime>2024-03-05</LastAdjustTime>"), std::string::npos) << FileText();
+
+  settings::TConfigStore reread(file_, ansi_);
+  EXPECT_EQ(TConfigHotDecayMark(reread).LastAdjustTime(), index::MakeVisitTime(2024, 3, 5, 0, 0, 0));
+}
+
+TEST_F(HotDecayMarkTest, TheStoreDecaysOncePerDayThroughIt) {
+  index::testing::FakeClock clock;
+  index::testing::FakeShortcutReader shortcuts;
+  index::TFileStore store(folder_.path() / "Tindrel.db", clock, shortcuts);
+  store.SyncDb();
+  {
+    settings::TConfigStore config(file_, ansi_);
+    TConfigHotDecayMark mark(config);
+    EXPECT_TRUE(store.AdjustHot(mark, clock.now));
+  }
+  // The next start on the same day reads the date from the file.
+  settings::TConfigStore config(file_, ansi_);
+  TConfigHotDecayMark mark(config);
+  EXPECT_FALSE(store.AdjustHot(mark, clock.now + 0.2));
+  EXPECT_TRUE(store.AdjustHot(mark, clock.now + 1));
+}
+
+}  // namespace
+}  // namespace tindrel::app
