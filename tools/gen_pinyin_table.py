@@ -109,12 +109,7 @@ def render(cells):
         "",
         "const std::uint16_t PyCodeIndex[kPyCodeLeads][kPyCodeTrails] = {",
     ]
-    for lead in gen_gbk_table.LEADS:
-        out.append(f"    {{  // lead 0x{lead:02X}")
-        row = [f"{number[cells[(lead << 8) | t]] if (lead << 8) | t in cells else 0}," for t in gen_gbk_table.TRAILS]
-        for i in range(0, len(row), 20):
-            out.append("        " + " ".join(row[i:i + 20]))
-        out.append("    },")
+    out += gen_gbk_table.render_rows(lambda code: number[cells[code]] if code in cells else 0, 20)
     out += ["};", "", "}  // namespace tindrel::pinyin", ""]
     return "\n".join(out)
 
