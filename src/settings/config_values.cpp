@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 #include "settings/ascii.h"
 
@@ -49,14 +50,23 @@ bool TextToBool(std::string_view text) {
 
 std::string IntegerToText(std::int32_t value) { return std::to_string(value); }
 
-std::int32_t TextToInteger(std::string_view text) {
+std::optional<std::int64_t> ParseDecimal(std::string_view text) {
+  // from_chars takes a "-" but not a "+".
   const bool plus = !text.empty() && text[0] == '+';
   if (plus) text.remove_prefix(1);
-  if (text.empty() || (plus && text[0] == '-')) return -1;
-  std::int32_t value = 0;
+  if (text.empty() || (plus && text[0] == '-')) return std::nullopt;
+  std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return -1;
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+std::int32_t TextToInteger(std::string_view text) {
+  const std::optional<std::int64_t> value = ParseDecimal(text);
+  if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max()) {
+    return -1;
+  }
+  return static_cast<std::int32_t>(*value);
 }
 
 std::string DateToText(std::chrono::sys_days day) {

@@ -23,8 +23,11 @@ bool TextToBool(std::string_view text);
 
 std::string IntegerToText(std::int32_t value);
 
-// A decimal integer with an optional sign; -1 for anything else, overflow
-// included.
+// A decimal integer with an optional sign ("+7", "-7") and nothing else
+// around it; nothing for any other text, overflow included.
+std::optional<std::int64_t> ParseDecimal(std::string_view text);
+
+// ParseDecimal's number; -1 for anything else, overflow of 32 bits included.
 std::int32_t TextToInteger(std::string_view text);
 
 // The day as yyyy-mm-dd.

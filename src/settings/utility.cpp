@@ -1,9 +1,9 @@
 #include "settings/utility.h"
 
-#include <charconv>
 #include <optional>
 #include <vector>
 
+#include "settings/config_values.h"
 #include "settings/localized_strings.h"
 
 namespace tindrel::settings {
@@ -19,16 +19,6 @@ std::vector<std::string_view> VersionPieces(std::string_view version) {
     }
   }
   return pieces;
-}
-
-std::optional<std::int64_t> PieceNumber(std::string_view piece) {
-  const bool plus = !piece.empty() && piece[0] == '+';
-  if (plus) piece.remove_prefix(1);
-  if (plus && !piece.empty() && piece[0] == '-') return std::nullopt;
-  std::int64_t value = 0;
-  const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-  if (piece.empty() || error != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
-  return value;
 }
 
 }  // namespace
@@ -58,8 +48,8 @@ bool TUtility::CheckVersion(std::string_view LastVer, std::string_view CurVer) {
   const std::vector<std::string_view> last = VersionPieces(LastVer);
   const std::vector<std::string_view> current = VersionPieces(CurVer);
   for (std::size_t i = 0; i < 4 && i < last.size() && i < current.size(); ++i) {
-    const std::optional<std::int64_t> l = PieceNumber(last[i]);
-    const std::optional<std::int64_t> c = PieceNumber(current[i]);
+    const std::optional<std::int64_t> l = ParseDecimal(last[i]);
+    const std::optional<std::int64_t> c = ParseDecimal(current[i]);
     if (!l || !c) return false;
     if (*l != *c) return *l > *c;
   }
