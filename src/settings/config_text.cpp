@@ -10,22 +10,19 @@ namespace tindrel::settings {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr std::size_t kByteDigits = 2;
+constexpr std::size_t kCharacterDigits = 4;
 
-void AppendByteReference(std::string& out, unsigned char byte) {
-  out += "&#x";
-  out += kHexDigits[byte >> 4];
-  out += kHexDigits[byte & 0x0F];
-  out += ';';
-}
-
-// At least four digits, so that it never reads back as a byte reference.
-void AppendCodePointReference(std::string& out, char32_t cp) {
+// "&#x...;" with at least minDigits upper-case hexadecimal digits: two for a
+// code page byte, four for a character, so that a character never reads back
+// as a byte reference.
+void AppendHexReference(std::string& out, char32_t value, std::size_t minDigits) {
   std::string digits;
   do {
-    digits.insert(digits.begin(), kHexDigits[cp & 0x0F]);
-    cp >>= 4;
-  } while (cp != 0);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    digits.insert(digits.begin(), kHexDigits[value & 0x0F]);
+    value >>= 4;
+  } while (value != 0);
+  if (digits.size() < minDigits) digits.insert(0, minDigits - digits.size(), '0');
   out += "&#x";
   out += digits;
   out += ';';
@@ -86,7 +83,7 @@ std::optional<Reference> ParseReference(std::string_view raw) {
   }
   if (value >= 0xD800 && value <= 0xDFFF) return std::nullopt;
   // Byte references are decimal or have at most two hexadecimal digits.
-  const bool character = value > 0xFF || (base == 16 && digits.size() > 2);
+  const bool character = value > 0xFF || (base == 16 && digits.size() > kByteDigits);
   return Reference{semicolon + 1, value, character};
 }
 
@@ -150,13 +147,13 @@ std::string EncodeConfigText(std::string_view value, const platform::IAnsiCodePa
     }
     const std::optional<std::string> bytes = ansi.ToAnsi(cp);
     if (!bytes) {
-      AppendCodePointReference(out, cp);
+      AppendHexReference(out, cp, kCharacterDigits);
       continue;
     }
     for (const char b : *bytes) {
       const auto byte = static_cast<unsigned char>(b);
       if (byte >= 0x80) {
-        AppendByteReference(out, byte);
+        AppendHexReference(out, byte, kByteDigits);
       } else {
         AppendAscii(out, b);  // a trail byte in the ASCII range
       }
