@@ -78,21 +78,21 @@ Overloaded(F...) -> Overloaded<F...>;
 
 TSettings LoadConfig(const TConfigStore& store, const platform::ISystemInfo& system,
                      const platform::IKeyboardLayout& layout) {
-  TSettings defaults;
-  defaults.IncludeDir = GetDrives(system);
-  defaults.LanguageId = system.SystemDefaultLangId();
+  // Every field starts at its default, which a key in the file replaces.
   TSettings s;
+  s.IncludeDir = GetDrives(system);
+  s.LanguageId = system.SystemDefaultLangId();
   for (const TSettingKey& setting : kSettingKeys) {
     const std::string_view key = setting.key;
     std::visit(Overloaded{
-                   [&](std::string TSettings::*f) { s.*f = store.ReadString(key, defaults.*f); },
-                   [&](TShortCut TSettings::*f) { s.*f = store.ReadShortCut(key, defaults.*f, layout); },
-                   [&](bool TSettings::*f) { s.*f = store.ReadBoolean(key, defaults.*f); },
-                   [&](std::int32_t TSettings::*f) { s.*f = store.ReadInteger(key, defaults.*f); },
+                   [&](std::string TSettings::*f) { s.*f = store.ReadString(key, s.*f); },
+                   [&](TShortCut TSettings::*f) { s.*f = store.ReadShortCut(key, s.*f, layout); },
+                   [&](bool TSettings::*f) { s.*f = store.ReadBoolean(key, s.*f); },
+                   [&](std::int32_t TSettings::*f) { s.*f = store.ReadInteger(key, s.*f); },
                },
                setting.field);
   }
-  for (const THostKey& host : kHostKeys) s.Hosts.*host.field = store.ReadString(host.key, defaults.Hosts.*host.field);
+  for (const THostKey& host : kHostKeys) s.Hosts.*host.field = store.ReadString(host.key, s.Hosts.*host.field);
   return s;
 }
 
