@@ -110,8 +110,8 @@ auto IndexedSearch(const PolyPhone& polyphone) {
 template <class Sink>
 std::string Walk(std::string_view gbk, int iMode, std::string_view split, const PolyPhone& polyphone) {
   std::string out;
-  if (iMode < 0) return out;
-  out.reserve(gbk.size() * ((iMode & fFlag1) ? 3 : 1) + 8);
+  // No reserve: most codes fit in the string itself, and a reserve would cost
+  // an allocation per name even when the code is empty.
   Sink sink(out, split);
   detail::WalkSpellCode(gbk, iMode, polyphone, IndexedSearch(polyphone), sink);
   return out;
