@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pinyin/gbk.h"
 #include "platform/ansi_code_page.h"
 #include "platform/keyboard_layout.h"
 #include "platform/system_info.h"
@@ -46,44 +47,18 @@ class FakeAnsiCodePage1252 : public platform::IAnsiCodePage {
       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 };
 
-// A few characters of code page 936 (GBK), the ANSI code page of Simplified
-// Chinese systems: two bytes per character, a trail byte may be ASCII.
+// Code page 936 (GBK), the ANSI code page of Simplified Chinese systems: two
+// bytes per character, a trail byte may be ASCII. The pinyin tables hold it as
+// Windows has it.
 class FakeAnsiCodePage936 : public platform::IAnsiCodePage {
  public:
   std::optional<std::string> ToAnsi(char32_t ch) const override {
-    if (ch < 0x80) return std::string(1, static_cast<char>(ch));
-    for (const auto& [cp, bytes] : kChars) {
-      if (cp == ch) return std::string(bytes);
-    }
-    return std::nullopt;
+    std::string bytes;
+    if (!pinyin::AppendGbk(bytes, ch)) return std::nullopt;
+    return bytes;
   }
 
-  std::string FromAnsi(std::string_view bytes) const override {
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size();) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      if (b < 0x80) {
-        out += static_cast<char>(b);
-        ++i;
-        continue;
-      }
-      char32_t found = text::kReplacement;
-      std::size_t length = 1;
-      for (const auto& [cp, pair] : kChars) {
-        if (bytes.substr(i, 2) == pair) found = cp, length = 2;
-      }
-      text::AppendUtf8(out, found);
-      i += length;
-    }
-    return out;
-  }
-
- private:
-  static constexpr std::array<std::pair<char32_t, std::string_view>, 10> kChars = {{
-      {U'中', "\xD6\xD0"}, {U'文', "\xCE\xC4"}, {U'件', "\xBC\xFE"}, {U'夹', "\xBC\xD0"},
-      {U'资', "\xD7\xCA"}, {U'料', "\xC1\xCF"}, {U'丂', "\x81@"},    {U'我', "\xCE\xD2"},
-      {U'的', "\xB5\xC4"}, {U'档', "\xB5\xB5"},
-  }};
+  std::string FromAnsi(std::string_view bytes) const override { return pinyin::GbkToUtf8(bytes); }
 };
 
 // The key names of a U.S. keyboard layout, as Windows gives them.
