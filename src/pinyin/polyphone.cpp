@@ -5,6 +5,7 @@
 
 #include "pinyin/gbk.h"
 #include "pinyin/split.h"
+#include "text/trim.h"
 #include "text/utf.h"
 
 namespace tindrel::pinyin {
@@ -14,14 +15,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kSyllableSeparators = "\t ";
 
 enum class FileEncoding { kUtf8, kGbk, kAsciiOnly };
-
-// Like the classic Trim: drops blanks and control characters at both ends.
-std::string_view Trim(std::string_view s) {
-  const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool IsAscii(std::string_view s) {
   for (const char c : s) {
@@ -120,10 +113,10 @@ void PolyPhone::LoadPolyPhoneText(std::string_view content, unsigned systemCodeP
   while (start < content.size()) {
     std::size_t end = content.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = content.size();
-    const std::string_view line = Trim(content.substr(start, end - start));
+    const std::string_view line = text::Trim(content.substr(start, end - start));
     start = end + 1;
     if (line.size() < 2 || SplitFields(line, encoding, fields) < 2) continue;
-    if (!ToGbk(Trim(fields[0]), encoding, word) || !ToGbk(Trim(fields[1]), encoding, readings)) continue;
+    if (!ToGbk(text::Trim(fields[0]), encoding, word) || !ToGbk(text::Trim(fields[1]), encoding, readings)) continue;
     // An empty word would match everywhere without consuming anything.
     if (word.empty()) continue;
     Add(std::move(word), std::move(readings));
