@@ -110,7 +110,7 @@ class ByteRun {
     } else if (*encoding_ == TRawEncoding::Ansi) {
       out_ += ansi_.FromAnsi(bytes_);
     } else {
-      for (std::size_t pos = 0; pos < bytes_.size();) text::AppendUtf8(out_, text::DecodeUtf8(bytes_, pos));
+      out_ += text::ToValidUtf8(bytes_);
     }
     bytes_.clear();
     encoding_.reset();

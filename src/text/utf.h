@@ -20,6 +20,10 @@ void AppendUtf8(std::string& out, char32_t cp);
 
 bool IsValidUtf8(std::string_view s);
 
+// The text with every malformed sequence replaced by U+FFFD, as DecodeUtf8
+// reads it; valid text comes back unchanged.
+std::string ToValidUtf8(std::string_view s);
+
 std::u16string Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view s);
 

@@ -18,6 +18,7 @@ TEST_P(UtfRoundTrip, ConvertsBothWays) {
   EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
   EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
   EXPECT_TRUE(IsValidUtf8(c.utf8));
+  EXPECT_EQ(ToValidUtf8(c.utf8), c.utf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,6 +42,7 @@ TEST_P(UtfMalformed, BecomesReplacementWithoutLosingTheRest) {
   const auto& c = GetParam();
   EXPECT_FALSE(IsValidUtf8(c.utf8));
   EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected);
+  EXPECT_EQ(ToValidUtf8(c.utf8), Utf16ToUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
