@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "settings/ascii.h"
+#include "text/case_fold.h"
 
 namespace tindrel::settings {
 
@@ -16,7 +17,7 @@ std::string GetDrives(const platform::ISystemInfo& system) {
     if (!drives.empty()) drives += ',';
     drives += root;
   }
-  return ToLowerAscii(drives);
+  return text::ToLowerUtf8(drives);
 }
 
 namespace {
