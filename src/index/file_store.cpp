@@ -79,11 +79,6 @@ void BindEntry(sql::Statement& statement, const TFileData& entry, const std::str
       .Bind(10, entry.HotKey);
 }
 
-// Text as the table holds it once bound (sql::Statement::Bind).
-void MakeValid(std::string& s) {
-  if (!text::IsValidUtf8(s)) s = text::Utf16ToUtf8(text::Utf8ToUtf16(s));
-}
-
 void BindFolderRange(sql::Statement& statement, std::string_view folder) {
   const std::string below = std::string(folder) + '\\';
   const std::string past = std::string(folder) + ']';
@@ -253,7 +248,7 @@ std::int32_t TFileStore::InsertRow(const TFileData& entry) {
     stored.VisitTime = StoredVisitTime(entry.VisitTime);
     for (std::string* s : {&stored.FileName, &stored.FullName, &stored.FilePath, &stored.FileExt,
                            &stored.FileParam, &stored.HotKey}) {
-      MakeValid(*s);
+      if (!text::IsValidUtf8(*s)) *s = sql::AsStoredText(*s);
     }
     Report(std::move(stored));
   }
