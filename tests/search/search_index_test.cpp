@@ -283,5 +283,24 @@ TEST(SearchIndex, NameThatIsNotTheHeadOfTheSearchTextStillOrders) {
   EXPECT_EQ(Find(index, "zeta"), std::vector<std::int32_t>{});  // only the search text is searched
 }
 
+// A table filled by other means may hold rows whose search text is empty:
+// their names must still order them after the texts move.
+TEST(SearchIndex, NamesBesideAnEmptySearchTextSurviveARebuild) {
+  TSearchIndex index;
+  index.BeginBulk();
+  for (const auto& [id, name] : {std::pair{1, "zeta"}, std::pair{2, "alpha"}}) {
+    TFileData e = Row(id, name, 0);
+    e.FullName.clear();
+    index.RowStored(e);
+  }
+  index.RowStored(Row(3, "mid", 0));
+  index.EndBulk();
+  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{2, 3, 1}));
+  index.RowStored(Row(4, "beta", 0));
+  index.RowDeleted(3);
+  index.HotDivided(3);
+  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{2, 4, 1}));
+}
+
 }  // namespace
 }  // namespace tindrel::search
