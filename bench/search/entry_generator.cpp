@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "pinyin/spell_code.h"
+#include "index/full_name.h"
 
 namespace tindrel::bench {
 namespace {
@@ -71,12 +71,9 @@ void TEntryGenerator::Chinese(index::TFileData& e) {
   } else {
     e.FileName = name + kExts[Pick(static_cast<int>(std::size(kExts)))];
   }
-  // The search text as the store builds it: the name, its full spell code,
-  // its initials.
-  const pinyin::SpellCodes codes = pinyin::MakeSpellCodesUtf8(e.FileName);
-  e.FullName = e.FileName;
-  if (!codes.full.empty()) e.FullName += " " + codes.full;
-  if (!codes.initials.empty()) e.FullName += " " + codes.initials;
+  // The search text as the store builds it.
+  static const index::SpellCoder spell = index::PinyinSpellCoder();
+  e.FullName = index::BuildFullName(e.FileName, spell);
 }
 
 double TEntryGenerator::Hot() {

@@ -3,20 +3,16 @@
 // statement on SQLite for comparison. Build Release without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTINDREL_SANITIZE=OFF
 //   cmake --build build/bench --target search_bench && build/bench/bench/search/search_bench
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "entry_generator.h"
+#include "reference_table.h"
 #include "search/search_index.h"
-#include "text/case_fold.h"
 #include "search/words.h"
 
 namespace {
@@ -42,44 +38,6 @@ const Query kQueries[] = {
     {"no match", "qqxjz"},       {"no match", "nosuchthing"}, {"no match", "报告zzz"},
     {"pinyin initials", "jsb"},  {"pinyin initials", "bgzj"}, {"pinyin initials", "xmzl"},
 };
-
-void LowerFunction(sqlite3_context* context, int, sqlite3_value** argv) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const std::string lowered =
-      tindrel::text::ToLowerUtf8(text == nullptr ? "" : std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
-  sqlite3_result_text(context, lowered.data(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
-}
-
-struct DbCloser {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StmtFinalizer {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
-
-void Check(sqlite3* db, int rc) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-Stmt Prepare(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* s = nullptr;
-  Check(db, sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr));
-  return Stmt(s);
-}
-
-std::vector<std::int32_t> SqlSearch(sqlite3* db, const std::vector<std::string>& words) {
-  std::string sql = "select FileId from File where 1 = 1";
-  for (std::size_t i = 0; i < words.size(); ++i) sql += " and instr(LCase(FullName), LCase(?)) <> 0";
-  sql += " order by Hot desc, LCase(FileName), FileId limit 14";
-  Stmt s = Prepare(db, sql);
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    sqlite3_bind_text(s.get(), static_cast<int>(i + 1), words[i].data(), static_cast<int>(words[i].size()), SQLITE_STATIC);
-  }
-  std::vector<std::int32_t> ids;
-  while (sqlite3_step(s.get()) == SQLITE_ROW) ids.push_back(sqlite3_column_int(s.get(), 0));
-  return ids;
-}
 
 double Percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
@@ -121,26 +79,10 @@ int main(int argc, char** argv) {
               static_cast<double>(memory.total_bytes - memory.text_bytes) / entries);
 
   // SQLite over the same rows.
-  sqlite3* raw = nullptr;
-  Check(raw, sqlite3_open(":memory:", &raw));
-  std::unique_ptr<sqlite3, DbCloser> db(raw);
-  Check(raw, sqlite3_create_function(raw, "LCase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LowerFunction,
-                                     nullptr, nullptr));
-  Check(raw, sqlite3_exec(raw, "create table File(FileId integer primary key, FileName text not null, "
-                               "FullName text not null, Hot real not null); begin",
-                          nullptr, nullptr, nullptr));
-  {
-    Stmt insert = Prepare(raw, "insert into File values(?, ?, ?, ?)");
-    for (const TFileData& e : rows) {
-      sqlite3_bind_int(insert.get(), 1, e.FileId);
-      sqlite3_bind_text(insert.get(), 2, e.FileName.data(), static_cast<int>(e.FileName.size()), SQLITE_STATIC);
-      sqlite3_bind_text(insert.get(), 3, e.FullName.data(), static_cast<int>(e.FullName.size()), SQLITE_STATIC);
-      sqlite3_bind_double(insert.get(), 4, e.Hot);
-      Check(raw, sqlite3_step(insert.get()));
-      sqlite3_reset(insert.get());
-    }
-  }
-  Check(raw, sqlite3_exec(raw, "commit", nullptr, nullptr, nullptr));
+  tindrel::search::testing::ReferenceTable table;
+  table.connection().Execute("begin");
+  for (const TFileData& e : rows) table.Store(e);
+  table.connection().Execute("commit");
 
   std::vector<double> all;
   double index_total = 0;
@@ -158,7 +100,7 @@ int main(int argc, char** argv) {
       times.push_back(MsSince(start));
     }
     start = Clock::now();
-    const std::vector<std::int32_t> expected = SqlSearch(raw, words);
+    const std::vector<std::int32_t> expected = table.Search(words);
     const double sql_ms = MsSince(start);
     same = same && found == expected;
     const double median = Percentile(times, 0.5);

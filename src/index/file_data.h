@@ -19,8 +19,6 @@ enum TFileType : std::uint8_t {
   ftOutlook = 8,  // Outlook contact
 };
 
-inline constexpr int kFileTypeCount = 9;
-
 // Text is UTF-8. VisitTime counts days since 1899-12-30 00:00 (local time),
 // the fraction being the time of day. The row icon shown in the result list is
 // not part of the entry: the window's list rows own it.

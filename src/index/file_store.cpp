@@ -65,6 +65,20 @@ TFileData ReadEntry(const sql::Statement& row) {
   return entry;
 }
 
+// The first row of a bound select, as an entry; the statement is reset.
+std::optional<TFileData> FirstEntry(sql::Statement& statement) {
+  sql::ResetOnExit reset(statement);
+  if (!statement.Step()) return std::nullopt;
+  return ReadEntry(statement);
+}
+
+// The one number a statement gives (a count, a pragma).
+std::int64_t SingleNumber(sql::Statement& statement) {
+  sql::ResetOnExit reset(statement);
+  statement.Step();
+  return statement.Int(0);
+}
+
 // Binds ?1..?10 of an insert or full update.
 void BindEntry(sql::Statement& statement, const TFileData& entry, const std::string& visit_time) {
   statement.Bind(1, entry.FileName)
@@ -77,11 +91,6 @@ void BindEntry(sql::Statement& statement, const TFileData& entry, const std::str
       .Bind(8, std::int64_t{entry.VisitCount})
       .Bind(9, entry.Hot)
       .Bind(10, entry.HotKey);
-}
-
-// Text as the table holds it once bound (sql::Statement::Bind).
-void MakeValid(std::string& s) {
-  if (!text::IsValidUtf8(s)) s = text::Utf16ToUtf8(text::Utf8ToUtf16(s));
 }
 
 void BindFolderRange(sql::Statement& statement, std::string_view folder) {
@@ -253,7 +262,7 @@ std::int32_t TFileStore::InsertRow(const TFileData& entry) {
     stored.VisitTime = StoredVisitTime(entry.VisitTime);
     for (std::string* s : {&stored.FileName, &stored.FullName, &stored.FilePath, &stored.FileExt,
                            &stored.FileParam, &stored.HotKey}) {
-      MakeValid(*s);
+      if (!text::IsValidUtf8(*s)) *s = sql::AsStoredText(*s);
     }
     Report(std::move(stored));
   }
@@ -279,10 +288,8 @@ void TFileStore::Delete(std::int32_t AFileId) {
 std::optional<TFileData> TFileStore::GetOne(std::string_view AStr, TFileType AFileType) {
   const bool by_path = AFileType == ftAuto || AFileType == ftManual;
   sql::Statement& statement = Cached(by_path ? Sql::kSelectByPath : Sql::kSelectByName);
-  sql::ResetOnExit reset(statement);
   statement.Bind(1, by_path ? RemoveTrailingBackslash(AStr) : AStr).Bind(2, std::int64_t{AFileType});
-  if (!statement.Step()) return std::nullopt;
-  return ReadEntry(statement);
+  return FirstEntry(statement);
 }
 
 void TFileStore::UpdateOne(std::string_view AStr, TFileType AFileType) {
@@ -367,18 +374,14 @@ void TFileStore::UpdateADir(std::string_view OldPath, std::string_view NewPath) 
 std::optional<TFileData> TFileStore::GetByHotKey(std::string_view AHotKey) {
   if (AHotKey.empty()) return std::nullopt;
   sql::Statement& statement = Cached(Sql::kSelectByHotKey);
-  sql::ResetOnExit reset(statement);
   statement.Bind(1, AHotKey);
-  if (!statement.Step()) return std::nullopt;
-  return ReadEntry(statement);
+  return FirstEntry(statement);
 }
 
 std::optional<TFileData> TFileStore::GetById(std::int32_t AFileId) {
   sql::Statement& statement = Cached(Sql::kSelectById);
-  sql::ResetOnExit reset(statement);
   statement.Bind(1, std::int64_t{AFileId});
-  if (!statement.Step()) return std::nullopt;
-  return ReadEntry(statement);
+  return FirstEntry(statement);
 }
 
 std::vector<std::string> TFileStore::GetHotKeys() {
@@ -404,19 +407,9 @@ void TFileStore::ForEachAfter(std::int32_t AFileId, const std::function<void(con
   while (statement.Step()) visit(ReadEntry(statement));
 }
 
-std::int64_t TFileStore::Count() {
-  sql::Statement& statement = Cached(Sql::kCountRows);
-  sql::ResetOnExit reset(statement);
-  statement.Step();
-  return statement.Int(0);
-}
+std::int64_t TFileStore::Count() { return SingleNumber(Cached(Sql::kCountRows)); }
 
-std::int64_t TFileStore::DataVersion() {
-  sql::Statement& statement = Cached(Sql::kDataVersion);
-  sql::ResetOnExit reset(statement);
-  statement.Step();
-  return statement.Int(0);
-}
+std::int64_t TFileStore::DataVersion() { return SingleNumber(Cached(Sql::kDataVersion)); }
 
 void TFileStore::ReleaseMemory() noexcept { sqlite3_db_release_memory(connection_.get()); }
 

@@ -39,12 +39,14 @@ Statement::Statement(Statement&& other) noexcept
 
 Statement::~Statement() { sqlite3_finalize(statement_); }
 
+std::string AsStoredText(std::string_view text) { return text::Utf16ToUtf8(text::Utf8ToUtf16(text)); }
+
 Statement& Statement::Bind(int index, std::string_view text) {
   int rc = SQLITE_OK;
   if (text::IsValidUtf8(text)) {
     rc = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   } else {
-    const std::string valid = text::Utf16ToUtf8(text::Utf8ToUtf16(text));
+    const std::string valid = AsStoredText(text);
     rc = sqlite3_bind_text64(statement_, index, valid.data(), valid.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   }
   if (rc != SQLITE_OK) ThrowError(sqlite3_db_handle(statement_), rc, "binding a value of \"" + sql_ + "\"");
@@ -59,12 +61,6 @@ Statement& Statement::Bind(int index, std::int64_t value) {
 
 Statement& Statement::Bind(int index, double value) {
   const int rc = sqlite3_bind_double(statement_, index, value);
-  if (rc != SQLITE_OK) ThrowError(sqlite3_db_handle(statement_), rc, "binding a value of \"" + sql_ + "\"");
-  return *this;
-}
-
-Statement& Statement::BindNull(int index) {
-  const int rc = sqlite3_bind_null(statement_, index);
   if (rc != SQLITE_OK) ThrowError(sqlite3_db_handle(statement_), rc, "binding a value of \"" + sql_ + "\"");
   return *this;
 }
@@ -96,8 +92,6 @@ std::string_view Statement::Text(int column) const {
 std::int64_t Statement::Int(int column) const { return sqlite3_column_int64(statement_, column); }
 
 double Statement::Real(int column) const { return sqlite3_column_double(statement_, column); }
-
-bool Statement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 bool Statement::IsNumber(int column) const {
   const int type = sqlite3_column_type(statement_, column);
@@ -137,7 +131,5 @@ void Connection::Execute(const char* sql) {
 }
 
 std::int64_t Connection::LastInsertRowId() const noexcept { return sqlite3_last_insert_rowid(db_); }
-
-bool Connection::InTransaction() const noexcept { return sqlite3_get_autocommit(db_) == 0; }
 
 }  // namespace tindrel::index::sql

@@ -13,6 +13,11 @@
 
 namespace tindrel::index::sql {
 
+// Text as the table holds it once bound: malformed UTF-8 sequences become
+// U+FFFD, valid text stays as it is (callers skip the copy for text that
+// text::IsValidUtf8 accepts).
+std::string AsStoredText(std::string_view text);
+
 // Every failure of the database: opening, preparing, running a statement.
 class StoreError : public std::runtime_error {
  public:
@@ -35,7 +40,6 @@ class Statement {
   Statement& Bind(int index, std::string_view text);
   Statement& Bind(int index, std::int64_t value);
   Statement& Bind(int index, double value);
-  Statement& BindNull(int index);
 
   // Runs one step: true when a row is ready to read, false when done.
   bool Step();
@@ -46,7 +50,6 @@ class Statement {
   std::string_view Text(int column) const;  // "" for Null
   std::int64_t Int(int column) const;
   double Real(int column) const;
-  bool IsNull(int column) const;
   bool IsNumber(int column) const;  // integer or real
 
  private:
@@ -87,7 +90,6 @@ class Connection {
   Statement Prepare(std::string_view sql) { return Statement(db_, sql); }
 
   std::int64_t LastInsertRowId() const noexcept;
-  bool InTransaction() const noexcept;
 
  private:
   sqlite3* db_ = nullptr;

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <limits>
 
+#include "index/path_parts.h"
 #include "search/words.h"
 
 namespace tindrel::search {
@@ -31,7 +32,7 @@ std::optional<std::vector<index::TFileData>> SearchDir(std::string_view ADir, co
     index::TFileData entry;
     entry.FileName = found.Name;
     entry.FilePath = dir + found.Name;
-    entry.FileExt = ExtractFileExt(found.Name);
+    entry.FileExt = index::ExtractFileExt(found.Name);
     entry.FileType = index::ftManual;
     (found.IsFolder ? rows : file_rows).push_back(std::move(entry));
   }
@@ -52,11 +53,6 @@ void SplitPath(std::string_view APath, std::string& ADir, std::string& AFilename
   }
   ADir = APath.substr(0, slash + 1);
   AFilename = APath.substr(slash + 1);
-}
-
-std::string ExtractFileExt(std::string_view AFileName) {
-  const std::size_t dot = AFileName.rfind('.');
-  return dot == std::string_view::npos ? std::string() : std::string(AFileName.substr(dot));
 }
 
 }  // namespace tindrel::search

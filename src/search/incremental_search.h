@@ -42,7 +42,4 @@ std::int32_t IncSyncId(std::int32_t SyncId);
 // no backslash, or one at the end, AFilename is "" and ADir is APath.
 void SplitPath(std::string_view APath, std::string& ADir, std::string& AFilename);
 
-// The extension of a file name: from its last ".", dot included; "" without.
-std::string ExtractFileExt(std::string_view AFileName);
-
 }  // namespace tindrel::search

@@ -235,8 +235,7 @@ void TSearchIndex::Append(const index::TFileData& entry) {
 void TSearchIndex::Kill(std::uint32_t slot) {
   alive_[slot / 64] &= ~(std::uint64_t{1} << (slot % 64));
   --alive_count_;
-  const Slot& s = slots_[slot];
-  garbage_ += s.text_len + (s.name_off != s.text_off ? s.name_len : 0);
+  garbage_ += ArenaBytes(slots_[slot]);
 }
 
 void TSearchIndex::BeginBulk() { bulk_ = true; }
@@ -339,10 +338,7 @@ void TSearchIndex::RebuildFrom(std::uint32_t first_slot) {
   // The texts move with the slots, so that a segment's texts lie in its
   // order and a scan reads the arena forward.
   std::size_t bytes = 0;
-  for (const Item& it : items) {
-    const Slot& s = slots_[it.slot];
-    bytes += s.text_len + (s.name_off != s.text_off ? s.name_len : 0);
-  }
+  for (const Item& it : items) bytes += ArenaBytes(slots_[it.slot]);
   std::string fresh;
   std::string& target = first_slot == 0 ? fresh : arena_;
   target.reserve(target.size() + bytes);
@@ -351,14 +347,20 @@ void TSearchIndex::RebuildFrom(std::uint32_t first_slot) {
   moved.reserve(items.size());
   for (const Item& it : items) {
     Slot s = slots_[it.slot];
-    const bool separate_name = s.name_off != s.text_off;
-    const std::uint32_t text_off = static_cast<std::uint32_t>(target.size());
-    target.append(arena_.data() + s.text_off, s.text_len);  // no reallocation: reserved above
-    const std::uint32_t name_off = static_cast<std::uint32_t>(target.size());
-    if (separate_name) target.append(arena_.data() + s.name_off, s.name_len);
-    if (first_slot != 0) garbage_ += s.text_len + (separate_name ? s.name_len : 0);
+    const std::size_t slot_bytes = ArenaBytes(s);
+    if (first_slot != 0) garbage_ += slot_bytes;
+    const auto text_off = static_cast<std::uint32_t>(target.size());
+    // No reallocation below: reserved above.
+    if (s.name_off == s.text_off) {
+      target.append(arena_.data() + s.text_off, slot_bytes);
+      s.name_off = text_off;
+    } else {
+      target.append(arena_.data() + s.text_off, s.text_len);
+      const auto name_off = static_cast<std::uint32_t>(target.size());
+      target.append(arena_.data() + s.name_off, s.name_len);
+      s.name_off = name_off;
+    }
     s.text_off = text_off;
-    s.name_off = separate_name ? name_off : text_off;
     moved.push_back(s);
   }
   if (first_slot == 0) {

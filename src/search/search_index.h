@@ -27,6 +27,7 @@
 // that owns the store.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -105,6 +106,12 @@ class TSearchIndex final : public index::IFileChangeListener {
   bool Before(const Slot& a, const Slot& b) const;
   std::string_view Text(const Slot& s) const { return {arena_.data() + s.text_off, s.text_len}; }
   std::string_view Name(const Slot& s) const { return {arena_.data() + s.name_off, s.name_len}; }
+  // The arena bytes of a slot's texts. Texts that start at one offset share
+  // their bytes, the shorter heading the longer: usually the name heads the
+  // text, but a name stored after an empty text lies at the text's offset.
+  static std::size_t ArenaBytes(const Slot& s) {
+    return s.name_off == s.text_off ? std::max(s.text_len, s.name_len) : std::size_t{s.text_len} + s.name_len;
+  }
   bool IsAlive(std::uint32_t slot) const { return (alive_[slot / 64] >> (slot % 64)) & 1u; }
 
   std::uint32_t TailBegin() const { return segments_.empty() ? 0 : segments_.back().end; }

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/shortcut_reader.h"
+#include "text/utf.h"
 
 #include <filesystem>
 #include <map>
@@ -39,13 +40,13 @@ inline TSpellCodes FakeSpell(std::string_view name) {
       {"记", "ji"}, {"事", "shi"}, {"本", "ben"}, {"工", "gong"}, {"具", "ju"}, {"音", "yin"}, {"乐", "yue"}};
   TSpellCodes codes;
   for (std::size_t i = 0; i < name.size();) {
-    const std::size_t length = (static_cast<unsigned char>(name[i]) >= 0xE0) ? 3 : 1;
-    const auto it = kSyllables.find(name.substr(i, length));
+    const std::size_t start = i;
+    text::DecodeUtf8(name, i);
+    const auto it = kSyllables.find(name.substr(start, i - start));
     if (it != kSyllables.end()) {
       codes.full += it->second;
       codes.initials += it->second.front();
     }
-    i += length;
   }
   return codes;
 }

@@ -1,14 +1,13 @@
 #include "search/search_index.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cmath>
 #include <memory>
 #include <random>
 #include <stdexcept>
 
-#include "text/case_fold.h"
+#include "reference_table.h"
 #include "search/words.h"
 
 namespace tindrel::search {
@@ -28,77 +27,6 @@ TFileData Row(std::int32_t id, std::string name, double hot, std::string spell =
 std::vector<std::int32_t> Find(const TSearchIndex& index, std::string_view text) {
   return index.Search(SplitWords(text));
 }
-
-// ---- the specified statement on SQLite, as the reference ----
-
-struct DbCloser {
-  void operator()(sqlite3* db) const { sqlite3_close(db); }
-};
-struct StmtFinalizer {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-
-void LowerFunction(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const std::string lowered = text::ToLowerUtf8(text == nullptr ? "" : std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
-  sqlite3_result_text(context, lowered.data(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
-}
-
-class ReferenceTable {
- public:
-  ReferenceTable() {
-    sqlite3* raw = nullptr;
-    Check(sqlite3_open(":memory:", &raw));
-    db_.reset(raw);
-    Check(sqlite3_create_function(raw, "LCase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LowerFunction, nullptr,
-                                  nullptr));
-    Exec("create table File(FileId integer primary key, FileName text not null, FullName text not null, Hot real not null)");
-  }
-
-  void Store(const TFileData& e) {
-    Stmt s = Prepare("insert or replace into File(FileId, FileName, FullName, Hot) values(?, ?, ?, ?)");
-    sqlite3_bind_int(s.get(), 1, e.FileId);
-    sqlite3_bind_text(s.get(), 2, e.FileName.data(), static_cast<int>(e.FileName.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(s.get(), 3, e.FullName.data(), static_cast<int>(e.FullName.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_double(s.get(), 4, e.Hot);
-    Step(s.get());
-  }
-  void Delete(std::int32_t id) { Exec("delete from File where FileId = " + std::to_string(id)); }
-  void DivideHot(double d) { Exec("update File set Hot = Hot / " + std::to_string(static_cast<int>(d))); }
-
-  // select top 14 ... where 1 = 1 and InStr(1, LCase(FullName), LCase(word), 0) <> 0 ...
-  // order by Hot desc, FileName (without case), FileId
-  std::vector<std::int32_t> Search(const std::vector<std::string>& words) {
-    std::string sql = "select FileId from File where 1 = 1";
-    for (std::size_t i = 0; i < words.size(); ++i) sql += " and instr(LCase(FullName), LCase(?)) <> 0";
-    sql += " order by Hot desc, LCase(FileName), FileId limit 14";
-    Stmt s = Prepare(sql);
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      sqlite3_bind_text(s.get(), static_cast<int>(i + 1), words[i].data(), static_cast<int>(words[i].size()),
-                        SQLITE_TRANSIENT);
-    }
-    std::vector<std::int32_t> ids;
-    while (sqlite3_step(s.get()) == SQLITE_ROW) ids.push_back(sqlite3_column_int(s.get(), 0));
-    return ids;
-  }
-
- private:
-  using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
-  void Check(int rc) {
-    if (rc != SQLITE_OK) throw std::runtime_error(db_ ? sqlite3_errmsg(db_.get()) : "sqlite3_open");
-  }
-  Stmt Prepare(const std::string& sql) {
-    sqlite3_stmt* s = nullptr;
-    Check(sqlite3_prepare_v2(db_.get(), sql.c_str(), -1, &s, nullptr));
-    return Stmt(s);
-  }
-  void Step(sqlite3_stmt* s) {
-    if (sqlite3_step(s) != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db_.get()));
-  }
-  void Exec(const std::string& sql) { Check(sqlite3_exec(db_.get(), sql.c_str(), nullptr, nullptr, nullptr)); }
-
-  std::unique_ptr<sqlite3, DbCloser> db_;
-};
 
 // ---- random names: Latin, accented and Chinese with their spell codes ----
 
@@ -189,7 +117,7 @@ class SearchIndexEquivalence : public ::testing::TestWithParam<unsigned> {
     }
   }
   TSearchIndex index;
-  ReferenceTable table;
+  testing::ReferenceTable table;
 };
 
 // Loads, then inserts, rewrites, deletes and decays in random order,
@@ -353,6 +281,25 @@ TEST(SearchIndex, NameThatIsNotTheHeadOfTheSearchTextStillOrders) {
   index.RowStored(Row(2, "Alpha other", 0));
   EXPECT_EQ(Find(index, "other"), (std::vector<std::int32_t>{2, 1}));
   EXPECT_EQ(Find(index, "zeta"), std::vector<std::int32_t>{});  // only the search text is searched
+}
+
+// A table filled by other means may hold rows whose search text is empty:
+// their names must still order them after the texts move.
+TEST(SearchIndex, NamesBesideAnEmptySearchTextSurviveARebuild) {
+  TSearchIndex index;
+  index.BeginBulk();
+  for (const auto& [id, name] : {std::pair{1, "zeta"}, std::pair{2, "alpha"}}) {
+    TFileData e = Row(id, name, 0);
+    e.FullName.clear();
+    index.RowStored(e);
+  }
+  index.RowStored(Row(3, "mid", 0));
+  index.EndBulk();
+  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{2, 3, 1}));
+  index.RowStored(Row(4, "beta", 0));
+  index.RowDeleted(3);
+  index.HotDivided(3);
+  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{2, 4, 1}));
 }
 
 }  // namespace
