@@ -32,10 +32,6 @@ constexpr RECT kEdit{34, 14, 11 + 598, 11 + 19};
 constexpr RECT kInfoLabel{34, 35, 11 + 598, 30 + 46};
 constexpr RECT kList{11, 76, 11 + 598, 76 + 390};
 
-RECT Scaled(const RECT& r, UINT dpi) {
-  return RECT{Scale(r.left, dpi), Scale(r.top, dpi), Scale(r.right, dpi), Scale(r.bottom, dpi)};
-}
-
 void MoveControl(HWND control, const RECT& r) {
   if (!::SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                       SWP_NOZORDER | SWP_NOACTIVATE)) {
@@ -208,9 +204,9 @@ void TFormMain::ApplyDpi(UINT dpi) {
 }
 
 void TFormMain::LayoutControls() {
-  MoveControl(ed_, Scaled(kEdit, dpi_));
-  MoveControl(lbl_info_, Scaled(kInfoLabel, dpi_));
-  MoveControl(list_.handle(), Scaled(kList, dpi_));
+  MoveControl(ed_, ScaleEdges(kEdit, dpi_));
+  MoveControl(lbl_info_, ScaleEdges(kInfoLabel, dpi_));
+  MoveControl(list_.handle(), ScaleEdges(kList, dpi_));
   for (HWND control : {ed_, lbl_info_, list_.handle()}) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
   }
@@ -232,17 +228,11 @@ void TFormMain::PlaceOnMonitorOf(POINT point) {
   HMONITOR monitor = ::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
   const UINT dpi = DpiOfMonitor(monitor);
   if (dpi != dpi_) ApplyDpi(dpi);
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  if (::GetMonitorInfoW(monitor, &info)) work = info.rcWork;
-  // Truncating toward zero, as the window may be larger than a small screen.
-  const int left = work.left + (work.right - work.left - background_.width) / 2;
-  const int top = work.top + (work.bottom - work.top - background_.height) / 2;
-  if (!::SetWindowPos(handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+  const POINT origin = CentredIn(WorkAreaOf(monitor), background_.width, background_.height);
+  if (!::SetWindowPos(handle(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
     ThrowLastError("SetWindowPos(TFormMain)");
   }
-  shadow_.MoveTo(POINT{left, top});
+  shadow_.MoveTo(origin);
 }
 
 void TFormMain::ShowSelf() {
@@ -379,7 +369,7 @@ void TFormMain::RefreshEditIcon() {
     edit_icon_kind_ = kind;
     edit_icon_ = KindIcon(kind);
   }
-  const RECT icon = Scaled(kEditIcon, dpi_);
+  const RECT icon = ScaleEdges(kEditIcon, dpi_);
   ::InvalidateRect(handle(), &icon, FALSE);
   ::UpdateWindow(handle());
 }
@@ -686,12 +676,12 @@ void TFormMain::Paint() {
       // gives exactly the picture drawn with its alpha.
       ::BitBlt(dc, 0, 0, background_.width, background_.height, picture.get(), 0, 0, SRCCOPY);
     }
-    const RECT top = Scaled(kTopPanel, dpi_);
+    const RECT top = ScaleEdges(kTopPanel, dpi_);
     ::FillRect(dc, &top, white_brush_.get());
-    const RECT info = Scaled(kInfoPanel, dpi_);
+    const RECT info = ScaleEdges(kInfoPanel, dpi_);
     ::FillRect(dc, &info, info_brush_.get());
     if (edit_icon_) {
-      const RECT icon = Scaled(kEditIcon, dpi_);
+      const RECT icon = ScaleEdges(kEditIcon, dpi_);
       ::DrawIconEx(dc, icon.left, icon.top, edit_icon_, icon_size_, icon_size_, 0, nullptr, DI_NORMAL);
     }
   }
