@@ -1,5 +1,6 @@
 #include "win32/main_window.h"
 
+#include "search/incremental_search.h"
 #include "text/case_fold.h"
 #include "win32/clipboard.h"
 #include "win32/dpi.h"
@@ -12,7 +13,6 @@
 #include <windowsx.h>
 
 #include <cmath>
-#include <limits>
 
 namespace tindrel::win32 {
 namespace {
@@ -51,10 +51,6 @@ std::wstring_view TrimmedView(std::wstring_view text) {
   while (!text.empty() && text.front() <= L' ') text.remove_prefix(1);
   while (!text.empty() && text.back() <= L' ') text.remove_suffix(1);
   return text;
-}
-
-std::int32_t IncSyncId(std::int32_t sync_id) {
-  return sync_id == std::numeric_limits<std::int32_t>::max() ? 0 : sync_id + 1;
 }
 
 }  // namespace
@@ -285,8 +281,10 @@ std::wstring TFormMain::EditText() const {
   return text;
 }
 
+std::string TFormMain::TypedText() const { return Narrow(TrimmedView(EditText())); }
+
 void TFormMain::edChange() {
-  const std::string text = Narrow(TrimmedView(EditText()));
+  const std::string text = TypedText();
   IEntrySearch* search = services_.search;
   if (search && search->IsDir(text)) {
     // A folder that does not exist leaves the list as it is.
@@ -299,7 +297,7 @@ void TFormMain::edChange() {
 
 void TFormMain::FillList(std::vector<index::TFileData> entries) {
   // Advanced before the rows go, so icons for them are dropped from now on.
-  sync_id_.store(IncSyncId(sync_id_.load()));
+  sync_id_.store(search::IncSyncId(sync_id_.load()));
   list_.Fill(std::move(entries), [this](const index::TFileData& entry) { return RowIconFor(entry); });
   RequestIcons();
 }
@@ -345,10 +343,10 @@ HICON TFormMain::KindIcon(TEditIcon kind) const noexcept {
 HICON TFormMain::RowIconFor(const index::TFileData& entry) const noexcept {
   switch (entry.FileType) {
     case index::ftInner: return main_icon_.get();
-    case index::ftUrl: return kind_icons_[1].get();
-    case index::ftEmail: return kind_icons_[2].get();
-    case index::ftCommand: return kind_icons_[3].get();
-    case index::ftGoogle: return kind_icons_[4].get();
+    case index::ftUrl: return KindIcon(TEditIcon::Url);
+    case index::ftEmail: return KindIcon(TEditIcon::Email);
+    case index::ftCommand: return KindIcon(TEditIcon::Command);
+    case index::ftGoogle: return KindIcon(TEditIcon::Google);
     case index::ftContact: return kind_icons_[6].get();
     case index::ftOutlook: return kind_icons_[7].get();
     case index::ftAuto:
@@ -363,7 +361,7 @@ void TFormMain::RefreshEditIcon() {
     edit_icon_ = list_.Row(selected).icon;
     edit_icon_kind_.reset();
   } else {
-    const std::string text = Narrow(TrimmedView(EditText()));
+    const std::string text = TypedText();
     TEditIcon kind = text.empty() ? TEditIcon::Arrow : TEditIcon::Google;
     if (services_.search) kind = services_.search->EditIconFor(text);
     edit_icon_kind_ = kind;
@@ -537,7 +535,7 @@ void TFormMain::MoveSelection(int index) {
 }
 
 void TFormMain::lbClick() {
-  const std::string typed = Narrow(TrimmedView(EditText()));
+  const std::string typed = TypedText();
   const int selected = list_.Selected();
   if (selected < 0) return;
   const index::TFileData& entry = list_.Row(selected).entry;
@@ -556,7 +554,7 @@ void TFormMain::LaunchSelectionOrText(std::uint8_t shift) {
     AfterLaunch(launcher->Exec(entry, shift));
     return;
   }
-  const std::string text = Narrow(TrimmedView(EditText()));
+  const std::string text = TypedText();
   if (text.empty()) return;
   AfterLaunch(launcher->ExecText(text, shift));
 }
@@ -599,7 +597,7 @@ void TFormMain::DeleteSelectedEntry() {
   services_.store->Delete(list_.Row(selected).entry.FileId);
   list_.RemoveRow(selected);
   // The rows below moved up: icon requests for their old places are void.
-  sync_id_.store(IncSyncId(sync_id_.load()));
+  sync_id_.store(search::IncSyncId(sync_id_.load()));
   RequestIcons();
   RefreshEditIcon();
 }

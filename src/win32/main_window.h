@@ -144,6 +144,8 @@ class TFormMain {
   void Paint();
   void FillList(std::vector<index::TFileData> entries);
   std::wstring EditText() const;
+  // The edit line's text without leading and trailing spaces, in UTF-8.
+  std::string TypedText() const;
   void PlaceOnMonitorOf(POINT point);
   void OnTrayNotify(UINT mouse_message);
   void OnActivate(WPARAM wparam);
