@@ -608,7 +608,6 @@ void TFormMain::SetSelectedHotKey(const std::string& hot_key) {
   TListRow& row = list_.Row(selected);
   row.entry.HotKey = hot_key;
   services_.store->Update(row.entry);
-  UnregHotKeys();
   RegHotKeys();
   // Selected again, so that the row is drawn with its new hot key.
   list_.Select(-1);
@@ -865,7 +864,6 @@ void TFormMain::OnHotKey(int id) {
     TListRow& row = list_.Row(selected);
     row.entry.HotKey = hot_key;
     store->Update(row.entry);
-    UnregHotKeys();
     RegHotKeys();
     list_.RefreshRow(selected);
     return;
