@@ -662,9 +662,9 @@ void TFormMain::FormMouseMove(POINT point) {
 // -- Painting --
 
 void TFormMain::Paint() {
-  PAINTSTRUCT ps{};
-  HDC dc = ::BeginPaint(handle(), &ps);
-  if (!dc) return;
+  const PaintScope paint(handle());
+  if (!paint) return;
+  HDC dc = paint.get();
   {
     UniqueMemoryDc picture(::CreateCompatibleDC(dc));
     if (picture) {
@@ -673,16 +673,15 @@ void TFormMain::Paint() {
       // gives exactly the picture drawn with its alpha.
       ::BitBlt(dc, 0, 0, background_.width, background_.height, picture.get(), 0, 0, SRCCOPY);
     }
-    const RECT top = ScaleEdges(kTopPanel, dpi_);
-    ::FillRect(dc, &top, white_brush_.get());
-    const RECT info = ScaleEdges(kInfoPanel, dpi_);
-    ::FillRect(dc, &info, info_brush_.get());
-    if (edit_icon_) {
-      const RECT icon = ScaleEdges(kEditIcon, dpi_);
-      ::DrawIconEx(dc, icon.left, icon.top, edit_icon_, icon_size_, icon_size_, 0, nullptr, DI_NORMAL);
-    }
   }
-  ::EndPaint(handle(), &ps);
+  const RECT top = ScaleEdges(kTopPanel, dpi_);
+  ::FillRect(dc, &top, white_brush_.get());
+  const RECT info = ScaleEdges(kInfoPanel, dpi_);
+  ::FillRect(dc, &info, info_brush_.get());
+  if (edit_icon_) {
+    const RECT icon = ScaleEdges(kEditIcon, dpi_);
+    ::DrawIconEx(dc, icon.left, icon.top, edit_icon_, icon_size_, icon_size_, 0, nullptr, DI_NORMAL);
+  }
 }
 
 // -- Tray, menu, hot keys --
@@ -967,8 +966,10 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (dpi != dpi_) {
         ApplyDpi(dpi);
         const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-        ::SetWindowPos(handle(), nullptr, suggested->left, suggested->top, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!::SetWindowPos(handle(), nullptr, suggested->left, suggested->top, 0, 0,
+                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+          ThrowLastError("SetWindowPos(TFormMain)");
+        }
         shadow_.MoveTo(POINT{suggested->left, suggested->top});
       }
       return 0;
