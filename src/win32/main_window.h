@@ -55,7 +55,6 @@ class TFormMain {
 
   HWND handle() const noexcept { return window_.get(); }
   HWND EditHandle() const noexcept { return ed_; }
-  HWND InfoHandle() const noexcept { return lbl_info_; }
   HWND ListHandle() const noexcept { return list_.handle(); }
   HWND ShadowHandle() const noexcept { return shadow_.handle(); }
   UINT Dpi() const noexcept { return dpi_; }
