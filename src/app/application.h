@@ -76,8 +76,6 @@ class TApplication {
   // The message loop; then the shut-down sequence. Returns the exit code.
   int Run();
 
-  win32::TFormMain& Form() noexcept { return *form_; }
-
  private:
   win32::TFormMainServices Services();
   std::string GetString(std::string_view key) const;

@@ -17,20 +17,14 @@ void TIndexSync::LoadAll() {
   index_ = search::TSearchIndex();
   newest_id_ = 0;
   index_.BeginBulk();
-  store_.ForEach([this](const index::TFileData& entry) {
-    index_.RowStored(entry);
-    newest_id_ = std::max(newest_id_, entry.FileId);
-  });
+  store_.ForEach([this](const index::TFileData& entry) { RowStored(entry); });
   index_.EndBulk();
 }
 
 TIndexSync::TRefresh TIndexSync::Refresh() {
   if (!store_.ChangedElsewhere()) return TRefresh::Unchanged;
   index_.BeginBulk();
-  store_.ForEachAfter(newest_id_, [this](const index::TFileData& entry) {
-    index_.RowStored(entry);
-    newest_id_ = std::max(newest_id_, entry.FileId);
-  });
+  store_.ForEachAfter(newest_id_, [this](const index::TFileData& entry) { RowStored(entry); });
   index_.EndBulk();
   if (store_.Count() == static_cast<std::int64_t>(index_.Size())) return TRefresh::Added;
   LoadAll();

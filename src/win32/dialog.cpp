@@ -65,13 +65,11 @@ void TDialog::Initialize(HWND dialog) {
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   POINT cursor{0, 0};
-  ::GetCursorPos(&cursor);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  if (::GetMonitorInfoW(::MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &monitor)) work = monitor.rcWork;
-  ::SetWindowPos(dialog, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER);
+  ::GetCursorPos(&cursor);  // stays 0, 0 (the primary monitor) when there is no cursor
+  const POINT origin = CentredIn(WorkAreaOf(::MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST)), width, height);
+  if (!::SetWindowPos(dialog, nullptr, origin.x, origin.y, width, height, SWP_NOZORDER)) {
+    ThrowLastError("SetWindowPos(dialog)");
+  }
 
   OnInit();
 }
@@ -109,7 +107,7 @@ INT_PTR TDialog::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 void TDialog::SetTitle(const std::wstring& title) { ::SetWindowTextW(dialog_, title.c_str()); }
 
 HWND TDialog::AddControl(const wchar_t* window_class, const std::wstring& text, DWORD style, RECT at96, int id) {
-  const RECT r{Scale(at96.left, dpi_), Scale(at96.top, dpi_), Scale(at96.right, dpi_), Scale(at96.bottom, dpi_)};
+  const RECT r = ScaleEdges(at96, dpi_);
   HWND control = ::CreateWindowExW(0, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style, r.left, r.top,
                                    r.right - r.left, r.bottom - r.top, dialog_,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr),
@@ -129,7 +127,9 @@ HWND TDialog::AddLabel(const std::wstring& text, int left, int top, int id) {
     SelectObjectScope select(dc.get(), font);
     ::GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
   }
-  ::SetWindowPos(label, nullptr, 0, 0, size.cx + 1, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!::SetWindowPos(label, nullptr, 0, 0, size.cx + 1, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+    ThrowLastError("SetWindowPos(label)");
+  }
   return label;
 }
 

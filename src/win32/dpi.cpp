@@ -15,6 +15,13 @@ UINT DpiOfMonitor(HMONITOR monitor) noexcept {
   return system ? system : kDefaultDpi;
 }
 
+RECT WorkAreaOf(HMONITOR monitor) noexcept {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (monitor && ::GetMonitorInfoW(monitor, &info)) return info.rcWork;
+  return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+}
+
 HFONT CreatePointFont(const wchar_t* face, int points, UINT dpi, bool bold, bool underline) {
   LOGFONTW lf{};
   lf.lfHeight = -::MulDiv(points, static_cast<int>(dpi), 72);

@@ -1,6 +1,7 @@
 #include "win32/exception_form.h"
 
 #include "win32/dpi.h"
+#include "win32/error.h"
 #include "win32/exception_report.h"
 #include "win32/wide.h"
 
@@ -48,7 +49,7 @@ void TFormException::OnInit() {
   // Tab order: the report, Close Application, Continue.
   HWND report = AddControl(L"EDIT", Widen(report_), ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_TABSTOP,
                            RECT{16, 84, 16 + 441, 84 + 193}, kReportId);
-  ::SetWindowSubclass(report, &ReportEditProc, 0, 0);
+  if (!::SetWindowSubclass(report, &ReportEditProc, 0, 0)) ThrowLastError("SetWindowSubclass(report)");
   AddControl(L"BUTTON", text("FormExceptionbtnCloseApplication"), BS_DEFPUSHBUTTON | WS_TABSTOP,
              RECT{360, 294, 360 + 97, 294 + 25}, kCloseApplication);
   AddControl(L"BUTTON", text("FormExceptionbtnContinue"), BS_PUSHBUTTON | WS_TABSTOP,

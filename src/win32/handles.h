@@ -121,6 +121,24 @@ class WindowDc {
   HDC dc_;
 };
 
+// BeginPaint for a scope, EndPaint at its end.
+class PaintScope {
+ public:
+  explicit PaintScope(HWND window) noexcept : window_(window), dc_(::BeginPaint(window, &paint_)) {}
+  PaintScope(const PaintScope&) = delete;
+  PaintScope& operator=(const PaintScope&) = delete;
+  ~PaintScope() {
+    if (dc_) ::EndPaint(window_, &paint_);
+  }
+  HDC get() const noexcept { return dc_; }
+  explicit operator bool() const noexcept { return dc_ != nullptr; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_{};
+  HDC dc_;
+};
+
 // Selects a GDI object into a DC for a scope and puts the previous one back.
 class SelectObjectScope {
  public:

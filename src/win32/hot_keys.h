@@ -37,7 +37,6 @@ class THotKeys {
   // The shortcut an entry hot key id stands for; none for an unknown id.
   std::optional<TShortCut> ShortCutOf(int id) const;
   int EntryHotKeyCount() const noexcept { return static_cast<int>(entry_keys_.size()); }
-  bool MainHotKeyRegistered() const noexcept { return main_registered_; }
 
   // The RegisterHotKey modifiers of a shortcut.
   static UINT Modifiers(TShortCut shortcut) noexcept;

@@ -1,5 +1,6 @@
 #include "win32/main_window.h"
 
+#include "search/incremental_search.h"
 #include "text/case_fold.h"
 #include "win32/clipboard.h"
 #include "win32/dpi.h"
@@ -12,7 +13,6 @@
 #include <windowsx.h>
 
 #include <cmath>
-#include <limits>
 
 namespace tindrel::win32 {
 namespace {
@@ -31,10 +31,6 @@ constexpr RECT kInfoPanel{11, 30, 11 + 598, 30 + 46};
 constexpr RECT kEdit{34, 14, 11 + 598, 11 + 19};
 constexpr RECT kInfoLabel{34, 35, 11 + 598, 30 + 46};
 constexpr RECT kList{11, 76, 11 + 598, 76 + 390};
-
-RECT Scaled(const RECT& r, UINT dpi) {
-  return RECT{Scale(r.left, dpi), Scale(r.top, dpi), Scale(r.right, dpi), Scale(r.bottom, dpi)};
-}
 
 void MoveControl(HWND control, const RECT& r) {
   if (!::SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -55,10 +51,6 @@ std::wstring_view TrimmedView(std::wstring_view text) {
   while (!text.empty() && text.front() <= L' ') text.remove_prefix(1);
   while (!text.empty() && text.back() <= L' ') text.remove_suffix(1);
   return text;
-}
-
-std::int32_t IncSyncId(std::int32_t sync_id) {
-  return sync_id == std::numeric_limits<std::int32_t>::max() ? 0 : sync_id + 1;
 }
 
 }  // namespace
@@ -208,9 +200,9 @@ void TFormMain::ApplyDpi(UINT dpi) {
 }
 
 void TFormMain::LayoutControls() {
-  MoveControl(ed_, Scaled(kEdit, dpi_));
-  MoveControl(lbl_info_, Scaled(kInfoLabel, dpi_));
-  MoveControl(list_.handle(), Scaled(kList, dpi_));
+  MoveControl(ed_, ScaleEdges(kEdit, dpi_));
+  MoveControl(lbl_info_, ScaleEdges(kInfoLabel, dpi_));
+  MoveControl(list_.handle(), ScaleEdges(kList, dpi_));
   for (HWND control : {ed_, lbl_info_, list_.handle()}) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
   }
@@ -232,17 +224,11 @@ void TFormMain::PlaceOnMonitorOf(POINT point) {
   HMONITOR monitor = ::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
   const UINT dpi = DpiOfMonitor(monitor);
   if (dpi != dpi_) ApplyDpi(dpi);
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-  if (::GetMonitorInfoW(monitor, &info)) work = info.rcWork;
-  // Truncating toward zero, as the window may be larger than a small screen.
-  const int left = work.left + (work.right - work.left - background_.width) / 2;
-  const int top = work.top + (work.bottom - work.top - background_.height) / 2;
-  if (!::SetWindowPos(handle(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+  const POINT origin = CentredIn(WorkAreaOf(monitor), background_.width, background_.height);
+  if (!::SetWindowPos(handle(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
     ThrowLastError("SetWindowPos(TFormMain)");
   }
-  shadow_.MoveTo(POINT{left, top});
+  shadow_.MoveTo(origin);
 }
 
 void TFormMain::ShowSelf() {
@@ -295,8 +281,10 @@ std::wstring TFormMain::EditText() const {
   return text;
 }
 
+std::string TFormMain::TypedText() const { return Narrow(TrimmedView(EditText())); }
+
 void TFormMain::edChange() {
-  const std::string text = Narrow(TrimmedView(EditText()));
+  const std::string text = TypedText();
   IEntrySearch* search = services_.search;
   if (search && search->IsDir(text)) {
     // A folder that does not exist leaves the list as it is.
@@ -309,7 +297,7 @@ void TFormMain::edChange() {
 
 void TFormMain::FillList(std::vector<index::TFileData> entries) {
   // Advanced before the rows go, so icons for them are dropped from now on.
-  sync_id_.store(IncSyncId(sync_id_.load()));
+  sync_id_.store(search::IncSyncId(sync_id_.load()));
   list_.Fill(std::move(entries), [this](const index::TFileData& entry) { return RowIconFor(entry); });
   RequestIcons();
 }
@@ -355,10 +343,10 @@ HICON TFormMain::KindIcon(TEditIcon kind) const noexcept {
 HICON TFormMain::RowIconFor(const index::TFileData& entry) const noexcept {
   switch (entry.FileType) {
     case index::ftInner: return main_icon_.get();
-    case index::ftUrl: return kind_icons_[1].get();
-    case index::ftEmail: return kind_icons_[2].get();
-    case index::ftCommand: return kind_icons_[3].get();
-    case index::ftGoogle: return kind_icons_[4].get();
+    case index::ftUrl: return KindIcon(TEditIcon::Url);
+    case index::ftEmail: return KindIcon(TEditIcon::Email);
+    case index::ftCommand: return KindIcon(TEditIcon::Command);
+    case index::ftGoogle: return KindIcon(TEditIcon::Google);
     case index::ftContact: return kind_icons_[6].get();
     case index::ftOutlook: return kind_icons_[7].get();
     case index::ftAuto:
@@ -373,13 +361,13 @@ void TFormMain::RefreshEditIcon() {
     edit_icon_ = list_.Row(selected).icon;
     edit_icon_kind_.reset();
   } else {
-    const std::string text = Narrow(TrimmedView(EditText()));
+    const std::string text = TypedText();
     TEditIcon kind = text.empty() ? TEditIcon::Arrow : TEditIcon::Google;
     if (services_.search) kind = services_.search->EditIconFor(text);
     edit_icon_kind_ = kind;
     edit_icon_ = KindIcon(kind);
   }
-  const RECT icon = Scaled(kEditIcon, dpi_);
+  const RECT icon = ScaleEdges(kEditIcon, dpi_);
   ::InvalidateRect(handle(), &icon, FALSE);
   ::UpdateWindow(handle());
 }
@@ -547,7 +535,7 @@ void TFormMain::MoveSelection(int index) {
 }
 
 void TFormMain::lbClick() {
-  const std::string typed = Narrow(TrimmedView(EditText()));
+  const std::string typed = TypedText();
   const int selected = list_.Selected();
   if (selected < 0) return;
   const index::TFileData& entry = list_.Row(selected).entry;
@@ -566,7 +554,7 @@ void TFormMain::LaunchSelectionOrText(std::uint8_t shift) {
     AfterLaunch(launcher->Exec(entry, shift));
     return;
   }
-  const std::string text = Narrow(TrimmedView(EditText()));
+  const std::string text = TypedText();
   if (text.empty()) return;
   AfterLaunch(launcher->ExecText(text, shift));
 }
@@ -609,7 +597,7 @@ void TFormMain::DeleteSelectedEntry() {
   services_.store->Delete(list_.Row(selected).entry.FileId);
   list_.RemoveRow(selected);
   // The rows below moved up: icon requests for their old places are void.
-  sync_id_.store(IncSyncId(sync_id_.load()));
+  sync_id_.store(search::IncSyncId(sync_id_.load()));
   RequestIcons();
   RefreshEditIcon();
 }
@@ -620,7 +608,6 @@ void TFormMain::SetSelectedHotKey(const std::string& hot_key) {
   TListRow& row = list_.Row(selected);
   row.entry.HotKey = hot_key;
   services_.store->Update(row.entry);
-  UnregHotKeys();
   RegHotKeys();
   // Selected again, so that the row is drawn with its new hot key.
   list_.Select(-1);
@@ -675,9 +662,9 @@ void TFormMain::FormMouseMove(POINT point) {
 // -- Painting --
 
 void TFormMain::Paint() {
-  PAINTSTRUCT ps{};
-  HDC dc = ::BeginPaint(handle(), &ps);
-  if (!dc) return;
+  const PaintScope paint(handle());
+  if (!paint) return;
+  HDC dc = paint.get();
   {
     UniqueMemoryDc picture(::CreateCompatibleDC(dc));
     if (picture) {
@@ -686,16 +673,15 @@ void TFormMain::Paint() {
       // gives exactly the picture drawn with its alpha.
       ::BitBlt(dc, 0, 0, background_.width, background_.height, picture.get(), 0, 0, SRCCOPY);
     }
-    const RECT top = Scaled(kTopPanel, dpi_);
-    ::FillRect(dc, &top, white_brush_.get());
-    const RECT info = Scaled(kInfoPanel, dpi_);
-    ::FillRect(dc, &info, info_brush_.get());
-    if (edit_icon_) {
-      const RECT icon = Scaled(kEditIcon, dpi_);
-      ::DrawIconEx(dc, icon.left, icon.top, edit_icon_, icon_size_, icon_size_, 0, nullptr, DI_NORMAL);
-    }
   }
-  ::EndPaint(handle(), &ps);
+  const RECT top = ScaleEdges(kTopPanel, dpi_);
+  ::FillRect(dc, &top, white_brush_.get());
+  const RECT info = ScaleEdges(kInfoPanel, dpi_);
+  ::FillRect(dc, &info, info_brush_.get());
+  if (edit_icon_) {
+    const RECT icon = ScaleEdges(kEditIcon, dpi_);
+    ::DrawIconEx(dc, icon.left, icon.top, edit_icon_, icon_size_, icon_size_, 0, nullptr, DI_NORMAL);
+  }
 }
 
 // -- Tray, menu, hot keys --
@@ -877,7 +863,6 @@ void TFormMain::OnHotKey(int id) {
     TListRow& row = list_.Row(selected);
     row.entry.HotKey = hot_key;
     store->Update(row.entry);
-    UnregHotKeys();
     RegHotKeys();
     list_.RefreshRow(selected);
     return;
@@ -981,8 +966,10 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (dpi != dpi_) {
         ApplyDpi(dpi);
         const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-        ::SetWindowPos(handle(), nullptr, suggested->left, suggested->top, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!::SetWindowPos(handle(), nullptr, suggested->left, suggested->top, 0, 0,
+                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+          ThrowLastError("SetWindowPos(TFormMain)");
+        }
         shadow_.MoveTo(POINT{suggested->left, suggested->top});
       }
       return 0;

@@ -55,7 +55,6 @@ class TFormMain {
 
   HWND handle() const noexcept { return window_.get(); }
   HWND EditHandle() const noexcept { return ed_; }
-  HWND InfoHandle() const noexcept { return lbl_info_; }
   HWND ListHandle() const noexcept { return list_.handle(); }
   HWND ShadowHandle() const noexcept { return shadow_.handle(); }
   UINT Dpi() const noexcept { return dpi_; }
@@ -144,6 +143,8 @@ class TFormMain {
   void Paint();
   void FillList(std::vector<index::TFileData> entries);
   std::wstring EditText() const;
+  // The edit line's text without leading and trailing spaces, in UTF-8.
+  std::string TypedText() const;
   void PlaceOnMonitorOf(POINT point);
   void OnTrayNotify(UINT mouse_message);
   void OnActivate(WPARAM wparam);

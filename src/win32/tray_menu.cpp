@@ -118,22 +118,33 @@ void TTrayMenu::LoadString(const std::function<std::string(std::string_view key)
 
 void TTrayMenu::SetChecked(TMenuCommand command, bool checked) {
   const Place place = PlaceOf(command);
-  ::CheckMenuItem(place.menu, place.position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED));
+  if (::CheckMenuItem(place.menu, place.position, MF_BYPOSITION | (checked ? MF_CHECKED : MF_UNCHECKED)) ==
+      static_cast<DWORD>(-1)) {
+    ThrowLastError("CheckMenuItem");
+  }
 }
 
 void TTrayMenu::SetEnabled(TMenuCommand command, bool enabled) {
   const Place place = PlaceOf(command);
-  ::EnableMenuItem(place.menu, place.position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+  if (::EnableMenuItem(place.menu, place.position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED)) == -1) {
+    ThrowLastError("EnableMenuItem");
+  }
+}
+
+UINT TTrayMenu::MenuState(Place place) {
+  const UINT state = ::GetMenuState(place.menu, place.position, MF_BYPOSITION);
+  if (state == static_cast<UINT>(-1)) ThrowLastError("GetMenuState");
+  return state;
 }
 
 bool TTrayMenu::Checked(TMenuCommand command) const {
   const Place place = PlaceOf(command);
-  return (::GetMenuState(place.menu, place.position, MF_BYPOSITION) & MF_CHECKED) != 0;
+  return (MenuState(place) & MF_CHECKED) != 0;
 }
 
 bool TTrayMenu::Enabled(TMenuCommand command) const {
   const Place place = PlaceOf(command);
-  return (::GetMenuState(place.menu, place.position, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
+  return (MenuState(place) & (MF_GRAYED | MF_DISABLED)) == 0;
 }
 
 std::wstring TTrayMenu::Caption(TMenuCommand command) const {

@@ -79,6 +79,8 @@ class TTrayMenu {
     UINT position = 0;
   };
   Place PlaceOf(TMenuCommand command) const;
+  // GetMenuState of an item, checked.
+  static UINT MenuState(Place place);
 
   UniqueMenu menu_;
   Place places_[kLastMenuCommand + 1]{};

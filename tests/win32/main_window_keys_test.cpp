@@ -60,11 +60,7 @@ class MainWindowKeysTest : public ::testing::Test {
     services.TextToShortCut = [this](std::string_view text) { return settings::TextToShortCut(text, layout_); };
     services.ShortCutToText = [this](std::uint16_t shortcut) { return settings::ShortCutToText(shortcut, layout_); };
     services.ReportException = [this](std::exception_ptr error) {
-      try {
-        std::rethrow_exception(error);
-      } catch (const std::exception& e) {
-        reported_.emplace_back(e.what());
-      }
+      reported_.push_back(testing::WhatOf(error));
       return false;
     };
     form_ = std::make_unique<TFormMain>(::GetModuleHandleW(nullptr), std::move(services));

@@ -45,11 +45,7 @@ class MainWindowTest : public ::testing::Test {
     services.TextToShortCut = testing::FakeTextToShortCut;
     services.ShortCutToText = testing::FakeShortCutToText;
     services.ReportException = [this](std::exception_ptr error) {
-      try {
-        std::rethrow_exception(error);
-      } catch (const std::exception& e) {
-        reported_.emplace_back(e.what());
-      }
+      reported_.push_back(testing::WhatOf(error));
       return close_on_report_;
     };
     services.ShowAbout = [this](HWND) { ++about_shown_; };

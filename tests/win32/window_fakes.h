@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -180,6 +181,15 @@ class FakeSettings : public IWindowSettings {
   std::uint16_t HotKey() const override { return hot_key; }
   void SaveConfig() override { ++saves; }
 };
+
+// What a reported exception says; one that is no std::exception goes on.
+inline std::string WhatOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
 
 // "Ctrl+Alt+<letter>" and "Ctrl+<letter>" only: enough for the tests.
 inline std::uint16_t FakeTextToShortCut(std::string_view text) {
