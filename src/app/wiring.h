@@ -46,6 +46,9 @@ class TWindowStore final : public win32::IEntryStore {
   void Update(index::TFileData& entry) override { store_.Get().Update(entry); }
   void Delete(std::int32_t file_id) override { store_.Get().Delete(file_id); }
   void DeleteByType(index::TFileType type) override { store_.Get().DeleteByType(type); }
+  void ReleaseMemory() noexcept override {
+    if (store_.IsOpen()) store_.Get().ReleaseMemory();
+  }
 
  private:
   TOpenStore store_;

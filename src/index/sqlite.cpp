@@ -39,7 +39,7 @@ Statement::Statement(Statement&& other) noexcept
 
 Statement::~Statement() { sqlite3_finalize(statement_); }
 
-std::string AsStoredText(std::string_view text) { return text::Utf16ToUtf8(text::Utf8ToUtf16(text)); }
+std::string AsStoredText(std::string_view text) { return text::ToValidUtf8(text); }
 
 Statement& Statement::Bind(int index, std::string_view text) {
   int rc = SQLITE_OK;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "text/case_fold.h"
+#include "text/trim.h"
 
 namespace tindrel::search {
 namespace {
@@ -103,15 +104,8 @@ bool IsCommand(std::string_view AStr) {
   return kCommands.contains(first);
 }
 
-std::string_view TrimText(std::string_view text) {
-  const auto is_blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 TEditIcon ChooseEditIcon(std::string_view editText) {
-  const std::string text = tindrel::text::ToLowerUtf8(TrimText(editText));
+  const std::string text = tindrel::text::ToLowerUtf8(tindrel::text::Trim(editText));
   if (text.empty()) return TEditIcon::Arrow;
   if (IsDir(text)) return TEditIcon::Dir;
   if (IsEmail(text)) return TEditIcon::Email;

@@ -58,7 +58,4 @@ enum class TEditIcon { Arrow, Dir, Email, Url, Command, Google };
 // search words.
 TEditIcon ChooseEditIcon(std::string_view editText);
 
-// `text` without leading and trailing spaces and control characters.
-std::string_view TrimText(std::string_view text);
-
 }  // namespace tindrel::search

@@ -2,6 +2,7 @@
 
 #include "search/classify.h"
 #include "text/case_fold.h"
+#include "text/trim.h"
 
 namespace tindrel::search {
 namespace {
@@ -130,7 +131,7 @@ TExecResult TLauncher::Exec(index::TFileData& AFileData, TShiftState Shift) {
 }
 
 TExecResult TLauncher::ExecText(std::string_view AText, TShiftState Shift) {
-  const std::string text(TrimText(AText));
+  const std::string text(tindrel::text::Trim(AText));
   if (text.empty()) return TExecResult::Ignored;
   const std::string lower = tindrel::text::ToLowerUtf8(text);
   if (IsDir(lower)) {

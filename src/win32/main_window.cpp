@@ -985,8 +985,12 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case kTrimMessage:
-      // FreeMem: once after a hide, while still hidden.
-      if (!Showing()) ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+      // FreeMem: once after a hide, while still hidden; the store's page
+      // cache goes first, so that the trim can give its pages back too.
+      if (!Showing()) {
+        if (services_.store) services_.store->ReleaseMemory();
+        ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+      }
       return 0;
     case WM_CLOSE:
       ::DestroyWindow(handle());

@@ -53,6 +53,8 @@ class IEntryStore {
   virtual void Update(index::TFileData& entry) = 0;
   virtual void Delete(std::int32_t file_id) = 0;
   virtual void DeleteByType(index::TFileType type) = 0;
+  // Gives back the memory the store keeps for pages it has read or written.
+  virtual void ReleaseMemory() noexcept = 0;
 };
 
 // Modifier keys held at a launch.

@@ -123,6 +123,7 @@ class FakeStore : public IEntryStore {
     std::erase_if(entries, [&](const index::TFileData& e) { return e.FileId == file_id; });
   }
   void DeleteByType(index::TFileType type) override { deleted_types.push_back(type); }
+  void ReleaseMemory() noexcept override {}
 };
 
 // Records every start: the entry or the typed text, with the modifiers.
