@@ -19,8 +19,12 @@ TEST(ShellExecute, StartsTheProgramWithItsParametersInItsFolder) {
   const DWORD n = ::GetTempPathW(MAX_PATH + 1, base);
   ASSERT_GT(n, 0u);
   const std::string folder = Narrow(std::wstring(base, n)) + "tindrel_shell_" + std::to_string(::GetCurrentProcessId());
-  ASSERT_TRUE(::CreateDirectoryW(Widen(folder).c_str(), nullptr));
+  // Wine reuses process ids across runs in one prefix: a folder left by an
+  // earlier run that could not clean up is taken over, its marker removed.
+  ASSERT_TRUE(::CreateDirectoryW(Widen(folder).c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS);
   const std::string marker = folder + "\\ran.txt";
+  ::DeleteFileW(Widen(marker).c_str());
+  ASSERT_EQ(::GetFileAttributesW(Widen(marker).c_str()), INVALID_FILE_ATTRIBUTES) << "a stale " << marker;
 
   TShellExecute shell;
   shell.Execute({"", "cmd", "/C \"echo ran> ran.txt\"", folder, platform::TShowState::Normal});
