@@ -2,6 +2,8 @@
 // modes 1 and 0, with a 5,000-word polyphone table loaded: the time for all of
 // them through the public UTF-8 entry points, and the walk with the indexed
 // polyphone lookup against the same walk with a plain scan of the table.
+// Then the program's own table (no polyphone file, the built-in words) against
+// an empty one on names that hold the built-in words, and the time to load it.
 //
 // Run: pinyin_bench (a Release build without sanitizers). Each "all names"
 // figure is for the whole set; the walk figures are per name.
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pinyin/builtin_words.h"
 #include "pinyin/gbk.h"
 #include "pinyin/polyphone.h"
 #include "pinyin/spell_code.h"
@@ -59,6 +62,29 @@ struct Data {
   PolyPhone polyphone;
 };
 
+// Names of which a quarter of the Chinese ones hold one of d.polyphoneWords.
+void MakeNames(Data& d, Generator& g) {
+  const int words = static_cast<int>(d.polyphoneWords.size());
+  const auto chinese = [&] {
+    return g.Pick(0, 3) == 0 ? g.Hanzi(g.Pick(0, 2)) + d.polyphoneWords[g.Pick(0, words - 1)]
+                             : g.Hanzi(g.Pick(2, 6));
+  };
+  d.names.reserve(kNames);
+  for (int i = 0; i < kNames; ++i) {
+    switch (g.Pick(0, 9)) {
+      case 0: case 1: case 2: case 3:
+        d.names.push_back(chinese() + g.Extension());
+        break;
+      case 4: case 5: case 6:
+        d.names.push_back(g.Latin() + " " + g.Latin() + g.Extension());
+        break;
+      default:
+        d.names.push_back(g.Latin() + chinese() + " " + g.Latin() + g.Extension());
+        break;
+    }
+  }
+}
+
 const Data& TheData() {
   static const Data data = [] {
     Data d;
@@ -68,25 +94,20 @@ const Data& TheData() {
       d.polyphoneFile += Utf8ToGbk(d.polyphoneWords.back()) + "|" + "ab cd ef\r\n";
     }
     d.polyphone.LoadPolyPhoneText(d.polyphoneFile, kGbkCodePage);
-    // A quarter of the Chinese names hold a polyphone word.
-    const auto chinese = [&] {
-      return g.Pick(0, 3) == 0 ? g.Hanzi(g.Pick(0, 2)) + d.polyphoneWords[g.Pick(0, kPolyphoneWords - 1)]
-                               : g.Hanzi(g.Pick(2, 6));
-    };
-    d.names.reserve(kNames);
-    for (int i = 0; i < kNames; ++i) {
-      switch (g.Pick(0, 9)) {
-        case 0: case 1: case 2: case 3:
-          d.names.push_back(chinese() + g.Extension());
-          break;
-        case 4: case 5: case 6:
-          d.names.push_back(g.Latin() + " " + g.Latin() + g.Extension());
-          break;
-        default:
-          d.names.push_back(g.Latin() + chinese() + " " + g.Latin() + g.Extension());
-          break;
-      }
-    }
+    MakeNames(d, g);
+    return d;
+  }();
+  return data;
+}
+
+// The program's table when there is no polyphone file: the built-in words.
+const Data& BuiltInData() {
+  static const Data data = [] {
+    Data d;
+    Generator g;
+    LoadPolyPhoneWithBuiltInWords(d.polyphone, "no such polyphone.db", kGbkCodePage);
+    for (int n = 1; n <= d.polyphone.Count(); ++n) d.polyphoneWords.push_back(GbkToUtf8(d.polyphone.Word(n)));
+    MakeNames(d, g);
     return d;
   }();
   return data;
@@ -127,6 +148,29 @@ void AllNamesOneConversion(benchmark::State& state) {
   SetNameCounters(state, d);
 }
 BENCHMARK(AllNamesOneConversion)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The names holding built-in words, with the program's table and with an
+// empty one (the character readings alone): what the built-in words cost.
+void BuiltInWordsAllNames(benchmark::State& state) {
+  const Data& d = BuiltInData();
+  const PolyPhone& table = state.range(0) != 0 ? d.polyphone : PolyPhone::Empty();
+  for (auto _ : state) {
+    for (const std::string& name : d.names) benchmark::DoNotOptimize(MakeSpellCodesUtf8(name, table));
+  }
+  SetNameCounters(state, d);
+  state.counters["words"] = table.Count();
+}
+BENCHMARK(BuiltInWordsAllNames)->ArgName("loaded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Loading the program's table at start-up when there is no polyphone file.
+void LoadBuiltInWords(benchmark::State& state) {
+  for (auto _ : state) {
+    PolyPhone table;
+    LoadPolyPhoneWithBuiltInWords(table, "no such polyphone.db", kGbkCodePage);
+    benchmark::DoNotOptimize(table.Count());
+  }
+}
+BENCHMARK(LoadBuiltInWords)->Unit(benchmark::kMillisecond);
 
 // The walk alone (GBK in, GBK out), modes 1 and 0, with either lookup.
 struct StringSink {

@@ -2,6 +2,7 @@
 
 #include "app/hot_decay_mark.h"
 #include "index/check_is_shortcut.h"
+#include "pinyin/builtin_words.h"
 #include "settings/hot_key_text.h"
 #include "win32/about_form.h"
 #include "win32/error.h"
@@ -42,8 +43,8 @@ void TWindowSettings::SaveConfig() {
 }
 
 TApplication::TApplication(HINSTANCE instance) : program_(win32::ProgramFile()) {
-  // The optional polyphone words in the working folder.
-  polyphone_.LoadPolyPhone(L"polyphone.db", ::GetACP());
+  // The optional polyphone words in the working folder, then the built-in ones.
+  pinyin::LoadPolyPhoneWithBuiltInWords(polyphone_, L"polyphone.db", ::GetACP());
   // Steps 2 and 4: the window with its colours and icons.
   form_ = std::make_unique<win32::TFormMain>(instance, Services());
 }

@@ -98,6 +98,16 @@ bool PolyPhone::LoadPolyPhone(const std::filesystem::path& file, unsigned system
 
 void PolyPhone::LoadPolyPhoneText(std::string_view content, unsigned systemCodePage) {
   Clear();
+  ParseText(content, systemCodePage);
+  BuildIndex();
+}
+
+void PolyPhone::AddPolyPhoneText(std::string_view content, unsigned systemCodePage) {
+  ParseText(content, systemCodePage);
+  BuildIndex();
+}
+
+void PolyPhone::ParseText(std::string_view content, unsigned systemCodePage) {
   FileEncoding encoding = systemCodePage == kGbkCodePage ? FileEncoding::kGbk : FileEncoding::kAsciiOnly;
   if (content.starts_with(kUtf8Bom)) {
     content.remove_prefix(kUtf8Bom.size());
@@ -121,7 +131,6 @@ void PolyPhone::LoadPolyPhoneText(std::string_view content, unsigned systemCodeP
     if (word.empty()) continue;
     Add(std::move(word), std::move(readings));
   }
-  BuildIndex();
 }
 
 void PolyPhone::Add(std::string text, std::string readings) {
@@ -131,6 +140,9 @@ void PolyPhone::Add(std::string text, std::string readings) {
 }
 
 void PolyPhone::BuildIndex() {
+  bucketStart_.clear();
+  wordsByStart_.clear();
+  oneByteWord_.fill(0);
   if (words_.empty()) return;
   const auto byteAt = [this](std::uint32_t n, std::size_t i) {
     return static_cast<std::size_t>(static_cast<unsigned char>(words_[n - 1].text[i]));

@@ -33,6 +33,11 @@ class PolyPhone {
   // Replaces the table with the words of a file's content (see LoadPolyPhone).
   void LoadPolyPhoneText(std::string_view content, unsigned systemCodePage);
 
+  // Appends the words of a file's content after those already loaded, which
+  // therefore win where both would match. The content's encoding is judged
+  // on its own.
+  void AddPolyPhoneText(std::string_view content, unsigned systemCodePage);
+
   void Clear();
 
   // The number (from 1, in file order) of the first word that is a byte-wise
@@ -56,6 +61,7 @@ class PolyPhone {
   };
 
   void Add(std::string text, std::string readings);
+  void ParseText(std::string_view content, unsigned systemCodePage);
   void BuildIndex();
 
   std::vector<Entry> words_;

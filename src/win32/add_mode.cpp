@@ -1,7 +1,7 @@
 #include "win32/add_mode.h"
 
 #include "index/file_store.h"
-#include "pinyin/polyphone.h"
+#include "pinyin/builtin_words.h"
 #include "win32/file_paths.h"
 #include "win32/shortcut_reader.h"
 #include "win32/system_clock.h"
@@ -14,9 +14,9 @@ namespace tindrel::win32 {
 bool RunAddMode(const std::wstring& path) {
   const TSystemClock clock;
   const TShortcutReader shortcuts;
-  // The optional polyphone words in the working folder, as at every start.
+  // The polyphone words of the working folder and the built-in ones, as at every start.
   pinyin::PolyPhone polyphone;
-  polyphone.LoadPolyPhone(L"polyphone.db", ::GetACP());
+  pinyin::LoadPolyPhoneWithBuiltInWords(polyphone, L"polyphone.db", ::GetACP());
   index::TFileStore store(ProgramFolder() / L"Tindrel.db", clock, shortcuts, index::PinyinSpellCoder(polyphone));
   store.SyncDb();
   const std::wstring full = FullPathName(path);

@@ -115,6 +115,22 @@ TEST_F(PolyphoneLoadFile, MissingFileOrFolderEmptiesTheTable) {
   EXPECT_FALSE(p.LoadPolyPhone(dir_, kGbkCodePage));
 }
 
+TEST(AddPolyPhoneText, AppendsAfterTheLoadedWordsWhichWin) {
+  PolyPhone p;
+  // A GBK file under code page 936, then UTF-8 words: each text's encoding is
+  // judged on its own.
+  p.LoadPolyPhoneText(kChongqingGbk + "|zhong qing\na|x\n", kGbkCodePage);
+  p.AddPolyPhoneText("重庆|chong qing\n音乐|yin yue\nb|y\n", kGbkCodePage);
+  EXPECT_EQ(Contents(p), (std::vector<Loaded>{
+                             {"重庆", "zhong qing"}, {"a", "x"}, {"重庆", "chong qing"}, {"音乐", "yin yue"}, {"b", "y"}}));
+  EXPECT_EQ(p.SearchInPolyPhone(kChongqingGbk), 1);
+  EXPECT_EQ(p.SearchInPolyPhone(Utf8ToGbk("音乐")), 4);
+  // The one-byte words of both texts are found.
+  EXPECT_EQ(p.SearchInPolyPhone("a"), 2);
+  EXPECT_EQ(p.SearchInPolyPhone("b"), 5);
+  EXPECT_EQ(p.SearchInPolyPhone("bc"), 5);
+}
+
 TEST(SearchInPolyPhone, NumbersWordsFromOneInFileOrder) {
   PolyPhone p;
   p.LoadPolyPhoneText("重庆|chong qing\n重|chong\n乐|yue\n", kGbkCodePage);

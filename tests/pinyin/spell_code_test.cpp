@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         SpellCase{"user_defined_full_width_row", "\uE586", 7, "", "?"},     // 0xA340
         SpellCase{"telling_cells", "啊的李中长行重乐吕女丂齄", 1, " ",
                   "a de li zhong zhang hang zhong le lv nv yu zha "},
+        // The reading names use, not a particle or a rare one (di, not de).
+        SpellCase{"common_readings", "地调佛粘帧似伺仔削剥", 1, " ",
+                  "di tiao fo nian zhen si si zai xiao bao "},
         SpellCase{"extension_rows_have_readings", "欯狜鼲", 1, "", "xikuhun"},
         SpellCase{"row_fe_has_no_reading", "\uFA0C", 3, "", "?"},
         SpellCase{"outside_gbk_adds_nothing", "\U0001F600한记", 1, "", "ji"},

@@ -14,7 +14,10 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = TINDREL_SOURCE_DIR;
 const std::string kPython = TINDREL_PYTHON;
-const fs::path kUnihan = "/usr/share/unicode/Unihan_Readings.txt.bz2";
+// The data packages the reading generators read (Debian packages unicode-data
+// and rime-data-pinyin-simp).
+const fs::path kReadingSources[] = {"/usr/share/unicode/Unihan_Readings.txt.bz2",
+                                    "/usr/share/rime-data/pinyin_simp.dict.yaml"};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -25,15 +28,17 @@ struct Generator {
   const char* name;
   const char* script;
   const char* table;
-  bool readsUnihan;
+  bool readsReadingSources;
 };
 
 class TableGeneration : public ::testing::TestWithParam<Generator> {
  protected:
   void SetUp() override {
     if (kPython.empty()) GTEST_SKIP() << "python3 not found: the committed tables were not checked";
-    if (GetParam().readsUnihan && !fs::exists(kUnihan)) {
-      GTEST_SKIP() << kUnihan << " not found (Debian package unicode-data): the committed reading table was not checked";
+    if (GetParam().readsReadingSources) {
+      for (const fs::path& source : kReadingSources) {
+        if (!fs::exists(source)) GTEST_SKIP() << source << " not found: the committed reading table was not checked";
+      }
     }
     output_ = fs::temp_directory_path() / ("tindrel_" + fs::path(GetParam().table).filename().string());
   }
@@ -54,7 +59,9 @@ TEST_P(TableGeneration, CommittedTableIsFresh) {
 INSTANTIATE_TEST_SUITE_P(Tables, TableGeneration,
                          ::testing::Values(Generator{"gbk", "tools/gen_gbk_table.py", "src/pinyin/gbk_table.cpp", false},
                                            Generator{"readings", "tools/gen_pinyin_table.py",
-                                                     "src/pinyin/py_code_index.cpp", true}),
+                                                     "src/pinyin/py_code_index.cpp", true},
+                                           Generator{"words", "tools/gen_pinyin_words.py",
+                                                     "src/pinyin/builtin_words.cpp", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
