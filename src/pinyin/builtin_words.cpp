@@ -5,8 +5,6 @@
 
 namespace tindrel::pinyin {
 
-constinit const std::string_view BuiltInWordsVersion = "9bb1660fb4a266dc";
-
 constinit const std::string_view BuiltInWords =
     "生长发育|sheng zhang fa yu\n"
     "天长地久|tian chang di jiu\n"

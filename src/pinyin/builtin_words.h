@@ -14,9 +14,6 @@ namespace tindrel::pinyin {
 // One word a line, UTF-8: word|syllable syllable ...
 extern const std::string_view BuiltInWords;
 
-// Changes whenever the built-in words do.
-extern const std::string_view BuiltInWordsVersion;
-
 // The program's polyphone table: the words of the polyphone file `file` when
 // it exists, then the built-in words. The walk takes the first listed word
 // that starts at a position, so the user's reading of a word always wins.

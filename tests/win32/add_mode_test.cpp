@@ -114,6 +114,37 @@ TEST_F(AddModeTest, AddsFilesFoldersAndShortcutsOnce) {
   }
 }
 
+// The names are spelled as they are read: by the common reading of each
+// character and the built-in words, and by the user's polyphone words first.
+TEST_F(AddModeTest, ChineseNamesSpellAsTheyAreRead) {
+  ASSERT_TRUE(std::filesystem::exists(program_)) << "TINDREL_EXE is not set";
+  const std::filesystem::path words_folder = folder_.path() / L"words";
+  std::filesystem::create_directories(words_folder);
+  std::ofstream(words_folder / L"polyphone.db", std::ios::binary) << "\xEF\xBB\xBF重庆|zhong qing\r\n";
+  struct Name {
+    std::wstring file;
+    std::string full_name;
+    bool with_user_words;
+  };
+  const Name names[] = {
+      {L"地图.pdf", "地图.pdf ditu dt", false},
+      {L"调整计划.xls", "调整计划.xls tiaozhengjihua tzjh", false},
+      {L"佛山照片", "佛山照片 foshanzhaopian fszp", false},
+      {L"粘贴板.txt", "粘贴板.txt niantieban ntb", false},
+      {L"音乐", "音乐 yinyue yy", false},
+      {L"重庆.txt", "重庆.txt chongqing cq", false},
+      {L"重庆火锅.txt", "重庆火锅.txt zhongqinghuoguo zqhg", true},
+      {L"长城.txt", "长城.txt changcheng cc", true},
+  };
+  for (const Name& name : names) {
+    std::ofstream(File(name.file)) << "x";
+    EXPECT_EQ(Run(Quoted(File(name.file)), name.with_user_words ? words_folder : std::filesystem::path()), 0u);
+  }
+  const auto rows = ManualRows();
+  ASSERT_EQ(rows.size(), std::size(names));
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].FullName, names[i].full_name);
+}
+
 TEST_F(AddModeTest, OnlyTheFirstArgumentCountsAndRelativePathsBecomeFull) {
   ASSERT_TRUE(std::filesystem::exists(program_)) << "TINDREL_EXE is not set";
   std::ofstream(File(L"first.txt")) << "x";
