@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "pinyin/gbk.h"
@@ -12,22 +11,12 @@
 namespace tindrel::pinyin {
 namespace {
 
-class BuiltInWordsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("tindrel_builtin_words_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+// No polyphone file: the program's table is the built-in words alone.
+const std::filesystem::path kNoFile = std::filesystem::temp_directory_path() / "tindrel no such folder" / "polyphone.db";
 
-  std::filesystem::path dir_;
-};
-
-TEST_F(BuiltInWordsTest, EveryLineIsAWord) {
+TEST(BuiltInWords, EveryLineIsAWord) {
   PolyPhone table;
-  EXPECT_FALSE(LoadPolyPhoneWithBuiltInWords(table, dir_ / "polyphone.db", kGbkCodePage));
+  EXPECT_FALSE(LoadPolyPhoneWithBuiltInWords(table, kNoFile, kGbkCodePage));
   int lines = 0;
   for (const char c : BuiltInWords) lines += c == '\n';
   // A line lost to a character outside GBK or a malformed line would read
@@ -36,9 +25,9 @@ TEST_F(BuiltInWordsTest, EveryLineIsAWord) {
   EXPECT_GT(lines, 100);
 }
 
-TEST_F(BuiltInWordsTest, NamesSpellAsTheyAreRead) {
+TEST(BuiltInWords, NamesSpellAsTheyAreRead) {
   PolyPhone table;
-  LoadPolyPhoneWithBuiltInWords(table, dir_ / "polyphone.db", kGbkCodePage);
+  LoadPolyPhoneWithBuiltInWords(table, kNoFile, kGbkCodePage);
   struct Name {
     const char* name;
     const char* full;
@@ -55,18 +44,6 @@ TEST_F(BuiltInWordsTest, NamesSpellAsTheyAreRead) {
     EXPECT_EQ(codes.full, n.full) << n.name;
     EXPECT_EQ(codes.initials, n.initials) << n.name;
   }
-}
-
-TEST_F(BuiltInWordsTest, TheUsersWordsWin) {
-  // Under code page 936 the file is GBK.
-  std::ofstream(dir_ / "polyphone.db", std::ios::binary) << Utf8ToGbk("重庆|zhong qing\r\n音|yin\r\n");
-  PolyPhone table;
-  EXPECT_TRUE(LoadPolyPhoneWithBuiltInWords(table, dir_ / "polyphone.db", kGbkCodePage));
-  EXPECT_EQ(MakeSpellCodeUtf8("重庆", 1, {}, table), "zhongqing");
-  // The user's one-character word starts 音乐 too, so it takes the place.
-  EXPECT_EQ(MakeSpellCodeUtf8("音乐", 1, {}, table), "yinle");
-  // Words the user did not name still come from the built-in list.
-  EXPECT_EQ(MakeSpellCodeUtf8("长城", 1, {}, table), "changcheng");
 }
 
 TEST(BuiltInWords, AnEmptyTableKeepsTheCharacterReadings) {

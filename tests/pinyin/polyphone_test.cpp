@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "pinyin/builtin_words.h"
 #include "pinyin/gbk.h"
+#include "pinyin/spell_code.h"
 
 namespace tindrel::pinyin {
 namespace {
@@ -113,6 +115,18 @@ TEST_F(PolyphoneLoadFile, MissingFileOrFolderEmptiesTheTable) {
   EXPECT_TRUE(p.IsEmpty());
   EXPECT_EQ(p.SearchInPolyPhone(Utf8ToGbk("乐")), 0);
   EXPECT_FALSE(p.LoadPolyPhone(dir_, kGbkCodePage));
+}
+
+TEST_F(PolyphoneLoadFile, TheUsersWordsWinOverTheBuiltInOnes) {
+  // Under code page 936 the file is GBK.
+  PolyPhone table;
+  EXPECT_TRUE(LoadPolyPhoneWithBuiltInWords(table, Write("polyphone.db", Utf8ToGbk("重庆|zhong qing\r\n音|yin\r\n")),
+                                            kGbkCodePage));
+  EXPECT_EQ(MakeSpellCodeUtf8("重庆", 1, {}, table), "zhongqing");
+  // The user's one-character word starts 音乐 too, so it takes the place.
+  EXPECT_EQ(MakeSpellCodeUtf8("音乐", 1, {}, table), "yinle");
+  // Words the user did not name still come from the built-in list.
+  EXPECT_EQ(MakeSpellCodeUtf8("长城", 1, {}, table), "changcheng");
 }
 
 TEST(AddPolyPhoneText, AppendsAfterTheLoadedWordsWhichWin) {
