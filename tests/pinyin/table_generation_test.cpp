@@ -61,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(Tables, TableGeneration,
                                            Generator{"readings", "tools/gen_pinyin_table.py",
                                                      "src/pinyin/py_code_index.cpp", true},
                                            Generator{"words", "tools/gen_pinyin_words.py",
-                                                     "src/pinyin/builtin_words.cpp", true}),
+                                                     "src/pinyin/builtin_words.cpp", true},
+                                           Generator{"cities", "tools/gen_city_table.py", "src/lookup/city_table.cpp",
+                                                     false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
