@@ -77,6 +77,15 @@ win32::TFormMainServices TApplication::Services() {
   services.TakeLoadedIcons = [this] {
     return icon_thread_ ? icon_thread_->TakeLoaded() : std::vector<win32::TLoadedIcon>{};
   };
+  services.info.TextChanged = [this](std::string text) {
+    if (info_thread_) info_thread_->SetText(std::move(text));
+  };
+  services.info.Request = [this](lookup::TInfoRequest request) {
+    if (info_thread_) info_thread_->Request(request);
+  };
+  services.info.TakeShown = [this] {
+    return info_thread_ ? info_thread_->TakeShown() : std::optional<std::string>();
+  };
   services.ReportException = [this](std::exception_ptr error) {
     return win32::ShowExceptionReport(error, SupportEmail(),
                                       [this](std::string_view key) { return GetString(key); });
@@ -116,16 +125,25 @@ void TApplication::Start() {
         utility_.emplace(file_version_.GetFileVersion(program_), settings_.Hosts, settings_.LanguageId);
         form.LoadString();
       }) &&
-      // Steps 11 and 12: the menu marks, the tray icon.
-      step([&] { form.ApplySettingMarks(); }) &&
+      // The menu marks, the tray icon, the update check's timer (nothing
+      // leaves the machine without an update host).
+      step([&] {
+        form.ApplySettingMarks();
+        if (settings_.CheckForUpdate && !settings_.Hosts.UpdateHost.empty()) {
+          update_thread_.emplace(win32::TUpdateThread::kDelay, http_, settings_.Hosts.UpdateHost, *utility_, shell_);
+        }
+      }) &&
       // Step 13: the main hot key, then the entries' hot keys.
       step([&] {
         form.RegHotKey();
         form.RegHotKeys();
       }) &&
-      // Step 16: the icon thread, now that the window it serves exists.
+      // The icon thread, then the info thread, now that the window they
+      // serve and the settings they read exist.
       step([&] {
         icon_thread_.emplace(form.handle(), win32::TFormMain::kIconMessage, [&form] { return form.SyncId(); });
+        info_thread_.emplace(form.handle(), win32::TInfoPanel::kShownMessage, http_, settings_.Hosts,
+                             [this](std::string_view key) { return GetString(key); });
       }) &&
       // Steps 17 to 20: the window stays hidden (it was never shown); the
       // list and the edit icon for the empty line.
@@ -141,8 +159,10 @@ int TApplication::Run() {
 
 void TApplication::Stop() {
   if (!form_) return;
-  // Step 1: the icon thread ends before anything it reaches goes.
+  // The worker threads end before anything they reach goes.
   icon_thread_.reset();
+  info_thread_.reset();
+  update_thread_.reset();
   // Step 3: the hot keys (the window's own are gone with it already).
   form_->UnregHotKey();
   form_->UnregHotKeys();

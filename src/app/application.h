@@ -21,6 +21,7 @@
 #include "win32/file_version.h"
 #include "win32/handles.h"
 #include "win32/icon_thread.h"
+#include "win32/info_thread.h"
 #include "win32/keyboard_layout.h"
 #include "win32/main_window.h"
 #include "win32/registry.h"
@@ -29,6 +30,8 @@
 #include "win32/shortcut_reader.h"
 #include "win32/system_clock.h"
 #include "win32/system_info.h"
+#include "win32/update_thread.h"
+#include "win32/win_http.h"
 
 #include <windows.h>
 
@@ -97,6 +100,7 @@ class TApplication {
   win32::TRegistry registry_;
   win32::TRegistryReader registry_reader_;
   win32::TShellExecute shell_;
+  win32::TWinHttpClient http_;
 
   std::optional<settings::TConfigStore> config_;
   settings::TSettings settings_;
@@ -118,6 +122,9 @@ class TApplication {
   std::unique_ptr<win32::TFormMain> form_;
   // Start-up step 16; stopped first at shut-down, before anything it reaches goes.
   std::optional<win32::TIconThread> icon_thread_;
+  std::optional<win32::TInfoThread> info_thread_;
+  // The update check, when the setting asks for it and a host is set.
+  std::optional<win32::TUpdateThread> update_thread_;
 };
 
 }  // namespace tindrel::app

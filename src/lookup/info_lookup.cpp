@@ -79,7 +79,9 @@ std::string TInfoLookup::TranslateFromDictionaryService(std::string_view text, I
     if (!result.empty()) return result;
   }
   if (output.NewerWaiting()) return {};
-  const auto suggestions = Fetch(hosts_.DictionaryHost, kPath, "[" + std::string(text) + "]");
+  std::string bracketed = "[";
+  bracketed.append(text).append("]");
+  const auto suggestions = Fetch(hosts_.DictionaryHost, kPath, bracketed);
   return suggestions ? ParseSuggestionAnswer(*suggestions, labels) : std::string();
 }
 

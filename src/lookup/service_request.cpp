@@ -86,8 +86,12 @@ std::optional<platform::THttpRequest> ServiceRequest(std::string_view host_setti
 std::string ServiceAddress(const TServiceHost& host, std::string_view path) {
   std::string address = host.secure ? "https://" : "http://";
   const bool ipv6 = host.host.find(':') != std::string::npos;
-  address += ipv6 ? "[" + host.host + "]" : host.host;
-  if (host.port != (host.secure ? 443 : 80)) address += ":" + std::to_string(host.port);
+  if (ipv6) {
+    address.append("[").append(host.host).append("]");
+  } else {
+    address += host.host;
+  }
+  if (host.port != (host.secure ? 443 : 80)) address.append(":").append(std::to_string(host.port));
   address += path;
   return address;
 }

@@ -97,6 +97,7 @@ TFormMain::TFormMain(HINSTANCE instance, TFormMainServices services)
   if (!window) ThrowLastError("CreateWindowExW(TFormMain)");
 
   CreateControls();
+  info_panel_.emplace(handle(), lbl_info_, services_.info);
   tray_icon_ = std::make_unique<TTrayIcon>(handle(), nullptr, kCaption);
   hot_keys_ = std::make_unique<THotKeys>(handle());
   ApplyDpi(DpiOfWindow(handle()));
@@ -285,6 +286,7 @@ std::string TFormMain::TypedText() const { return Narrow(TrimmedView(EditText())
 
 void TFormMain::edChange() {
   const std::string text = TypedText();
+  info_panel_->TextChanged(text);
   IEntrySearch* search = services_.search;
   if (search && search->IsDir(text)) {
     // A folder that does not exist leaves the list as it is.
@@ -983,6 +985,13 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
           SetRowIcon(loaded.sync_id, loaded.row, std::move(loaded.icon));
         }
       }
+      return 0;
+    case WM_TIMER:
+      if (wparam != TInfoPanel::kTimerId) break;
+      info_panel_->timerInfoTimer();
+      return 0;
+    case TInfoPanel::kShownMessage:
+      info_panel_->OnShown();
       return 0;
     case kTrimMessage:
       // FreeMem: once after a hide, while still hidden; the store's page

@@ -16,6 +16,7 @@
 #include "win32/boundary.h"
 #include "win32/handles.h"
 #include "win32/hot_keys.h"
+#include "win32/info_panel.h"
 #include "win32/main_window_services.h"
 #include "win32/resource_images.h"
 #include "win32/result_list.h"
@@ -56,6 +57,7 @@ class TFormMain {
   HWND handle() const noexcept { return window_.get(); }
   HWND EditHandle() const noexcept { return ed_; }
   HWND ListHandle() const noexcept { return list_.handle(); }
+  HWND InfoHandle() const noexcept { return lbl_info_; }
   HWND ShadowHandle() const noexcept { return shadow_.handle(); }
   UINT Dpi() const noexcept { return dpi_; }
 
@@ -175,6 +177,7 @@ class TFormMain {
   HWND ed_ = nullptr;
   HWND lbl_info_ = nullptr;
   TResultList list_;
+  std::optional<TInfoPanel> info_panel_;  // once the controls exist
 
   UINT dpi_ = 0;
   UniqueFont font_;

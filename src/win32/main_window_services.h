@@ -10,6 +10,7 @@
 #include "search/classify.h"
 #include "search/launcher.h"
 #include "win32/icon_thread.h"
+#include "win32/info_panel.h"
 
 #include <windows.h>
 
@@ -128,6 +129,8 @@ struct TFormMainServices {
   std::function<void(std::int32_t sync_id, int row)> RequestIcon;
   // The shell icons loaded since the last call (on TFormMain::kIconMessage).
   std::function<std::vector<TLoadedIcon>()> TakeLoadedIcons;
+  // The information panel's lookups.
+  TInfoPanelServices info;
   // Shows the exception report; returns true when the user chose to close the program.
   std::function<bool(std::exception_ptr error)> ReportException;
   // Shows the About box, owned by the given window.
