@@ -163,6 +163,21 @@ TEST_F(InfoThreadTest, AnAnswerAboutAnOlderTextIsNotShown) {
   EXPECT_EQ(Panel(), L"= 4");
 }
 
+TEST_F(InfoThreadTest, RequestsQueuedDuringALookupAreServedNewestOnly) {
+  Answer(std::string(kIp) + "1.2.3.4", {200, "<a><s>1.2.3.4</s><s>Somewhere</s></a>", 1000ms});
+  Start();
+  Type(L"1.2.3.4");
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !server_.Paths().empty(); }));
+  // While the slow answer is awaited: three requests, of which only the last counts.
+  thread_->SetText("ship");
+  thread_->Request(lookup::TInfoRequest::Weather);
+  thread_->Request(lookup::TInfoRequest::Ip);
+  thread_->Request(lookup::TInfoRequest::Dict);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return server_.Paths().size() >= 2; }));
+  PumpMessagesFor(500ms);
+  EXPECT_EQ(server_.Paths(), (std::vector<std::string>{std::string(kIp) + "1.2.3.4", std::string(kTranslator) + "ship"}));
+}
+
 TEST_F(InfoThreadTest, WithNoHostsNothingLeavesTheMachine) {
   Start(/*with_hosts=*/false);
   for (const wchar_t* typed : {L"ship", L"北京", L"1.2.3.4"}) {
