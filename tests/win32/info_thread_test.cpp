@@ -125,6 +125,15 @@ TEST_F(InfoThreadTest, AnIpShowsItsLocation) {
   EXPECT_TRUE(PanelShows(L"Somewhere"));
 }
 
+TEST_F(InfoThreadTest, AnAmpersandInADefinitionShowsOnce) {
+  Answer("/ws.php?utf8=true&q=rd", {200, "<dict><def>R&amp;D</def></dict>"});
+  Start();
+  Type(L"rd");
+  EXPECT_TRUE(PanelShows(L"def: R&D\r\n"));
+  // The panel draws its text as it is, so a single "&" is not taken for a mnemonic.
+  EXPECT_NE(::GetWindowLongPtrW(form_->InfoHandle(), GWL_STYLE) & SS_NOPREFIX, 0);
+}
+
 TEST_F(InfoThreadTest, AClearedLineClearsThePanelWithoutARequest) {
   Start();
   Type(L"1.2.3.4");
