@@ -90,12 +90,53 @@ win32::TFormMainServices TApplication::Services() {
     return win32::ShowExceptionReport(error, SupportEmail(),
                                       [this](std::string_view key) { return GetString(key); });
   };
+  services.UpdateFilter = [this] {
+    if (indexer_) indexer_->UpdateFilter();
+  };
+  services.UpdateShortcutsInSpecialFolder = [this](int folder) {
+    if (indexer_) indexer_->UpdateShortcutsInSpecialFolder(folder);
+  };
   services.ShowAbout = [this](HWND owner) {
     win32::TFormAbout about(SupportEmail(), [this](std::string_view key) { return GetString(key); },
                             [this](std::exception_ptr error) { form_->ApplicationException(error); });
     about.RunModal(owner);
   };
   return services;
+}
+
+void TApplication::StartIndexer() {
+  const auto sink = [this](std::exception_ptr error) { form_->ApplicationException(error); };
+  folder_watcher_.emplace(sink);
+  owner_queue_.emplace(sink);
+  indexing::TFileIndexerServices services;
+  services.files = &files_;
+  services.special = &special_folders_;
+  services.watcher = &*folder_watcher_;
+  services.GetString = [this](std::string_view key) { return GetString(key); };
+  services.ShowBalloon = [this](const std::string& title, const std::string& text) {
+    form_->TrayIcon().ShowBalloon(win32::Widen(title), win32::Widen(text));
+  };
+  services.ShowProgress = [this](const std::string& text) {
+    form_->TrayIcon().SetHint(text.empty() ? std::wstring(win32::TFormMain::kCaption) : win32::Widen(text));
+  };
+  services.PostToOwner = [this](std::function<void()> job) { owner_queue_->Post(std::move(job)); };
+  // The worker's own connection, with the same spelling of names.
+  services.OpenStore = [this] {
+    return std::make_unique<index::TFileStore>(store_->file(), clock_, shortcuts_,
+                                               index::PinyinSpellCoder(polyphone_));
+  };
+  // Shortcut targets are read through COM on the worker too.
+  services.EnterWorker = [](const std::function<void()>& run) {
+    win32::ComApartment apartment;
+    run();
+  };
+  services.IndexReplaced = [this] {
+    if (index_sync_) index_sync_->Refresh();
+    // What the window lists may have changed under it.
+    if (form_->Showing()) form_->edChange();
+  };
+  services.ReportError = sink;
+  indexer_.emplace(*store_, settings_, std::move(services));
 }
 
 void TApplication::Start() {
@@ -138,6 +179,13 @@ void TApplication::Start() {
         form.RegHotKey();
         form.RegHotKeys();
       }) &&
+      // The file index follows the disk once it was built. A folder that
+      // cannot be watched is named in a balloon and skipped, so the steps
+      // after this one run whatever the include folders hold.
+      step([&] {
+        StartIndexer();
+        if (settings_.Cached) indexer_->StartWatch();
+      }) &&
       // The icon thread, then the info thread, now that the window they
       // serve and the settings they read exist.
       step([&] {
@@ -163,6 +211,11 @@ void TApplication::Stop() {
   icon_thread_.reset();
   info_thread_.reset();
   update_thread_.reset();
+  // The watchers stop; a reindex still running is cancelled, which leaves
+  // the index as it was.
+  indexer_.reset();
+  owner_queue_.reset();
+  folder_watcher_.reset();
   // Step 3: the hot keys (the window's own are gone with it already).
   form_->UnregHotKey();
   form_->UnregHotKeys();

@@ -7,6 +7,7 @@
 #include "app/index_sync.h"
 #include "app/wiring.h"
 #include "index/file_store.h"
+#include "indexing/file_indexer.h"
 #include "pinyin/polyphone.h"
 #include "search/incremental_search.h"
 #include "search/launcher.h"
@@ -26,7 +27,10 @@
 #include "win32/main_window.h"
 #include "win32/registry.h"
 #include "win32/registry_reader.h"
+#include "win32/owner_queue.h"
 #include "win32/shell_execute.h"
+#include "win32/shell_notify.h"
+#include "win32/special_folders.h"
 #include "win32/shortcut_reader.h"
 #include "win32/system_clock.h"
 #include "win32/system_info.h"
@@ -83,6 +87,8 @@ class TApplication {
   win32::TFormMainServices Services();
   std::string GetString(std::string_view key) const;
   std::wstring SupportEmail() const;
+  // The file index over the open store (start-up, after the settings).
+  void StartIndexer();
   void Stop();
 
   std::filesystem::path program_;
@@ -120,6 +126,11 @@ class TApplication {
   TWindowLauncher window_launcher_{launcher_};
 
   std::unique_ptr<win32::TFormMain> form_;
+  win32::TSpecialFolders special_folders_;
+  std::optional<win32::TFolderWatcher> folder_watcher_;
+  std::optional<win32::TOwnerQueue> owner_queue_;
+  // Its watchers report to the window's thread; it goes before the store.
+  std::optional<indexing::TFileIndexer> indexer_;
   // Start-up step 16; stopped first at shut-down, before anything it reaches goes.
   std::optional<win32::TIconThread> icon_thread_;
   std::optional<win32::TInfoThread> info_thread_;

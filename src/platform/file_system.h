@@ -11,6 +11,9 @@ namespace tindrel::platform {
 struct TDirEntry {
   std::string Name;  // the name within its folder
   bool IsFolder = false;
+  // A link to elsewhere (junction, symbolic link, any reparse point): a
+  // folder of this kind is not walked into, so a walk always ends.
+  bool IsLink = false;
 
   friend bool operator==(const TDirEntry&, const TDirEntry&) = default;
 };
@@ -29,7 +32,8 @@ class IFileSystem {
   // wildcards, matched as the file system does, without regard to case),
   // of every attribute (hidden and system ones too), in the order the file
   // system gives them, "." and ".." included when it gives them. Empty when
-  // nothing matches or the folder cannot be read.
+  // nothing matches or the folder cannot be read. Paths longer than the
+  // classic 260-character limit work too.
   virtual std::vector<TDirEntry> FindFiles(std::string_view pattern) const = 0;
 };
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kCopyright = "Copyright (C) The Tindrel developers";
 
-constexpr std::array<TLocalizedString, 69> kStrings = {{
+constexpr std::array<TLocalizedString, 74> kStrings = {{
     {"miBrowserMenuCaption", "Select &Browser", "选择浏览器(&B)", TFill::None},
     {"miSystemMenuCaption", "&System Menu", "系统菜单(&S)", TFill::None},
     {"miConfigCaption", "&Config", "配置(&C)", TFill::None},
@@ -46,6 +46,11 @@ constexpr std::array<TLocalizedString, 69> kStrings = {{
     {"CreateIndexBalloonHint", "Now Tindrel is creating index, you can do something else, it will notify you when finished.", "Tindrel 正在创建索引，请稍候，索引创建完成时会通知您。", TFill::None},
     {"IndexCreatedBalloonTitle", "Index created", "索引创建完成", TFill::None},
     {"IndexCreatedBalloonHint", "you can use Tindrel function now.", "现在您可以使用 Tindrel 了。", TFill::None},
+    {"IndexingProgress", "Indexing… %s files", "正在索引… %s 个文件", TFill::None},
+    {"IndexBusyBalloonTitle", "Index is being created", "正在创建索引", TFill::None},
+    {"IndexBusyBalloonHint", "Tindrel is creating the index already, it will notify you when finished.", "Tindrel 已在创建索引，完成时会通知您。", TFill::None},
+    {"WatchFailedBalloonTitle", "Folder not watched", "无法监视文件夹", TFill::None},
+    {"WatchFailedBalloonHint", "Changes in %s cannot be followed; the next reindex brings them in.", "无法跟踪 %s 中的变化，下次重建索引时会更新。", TFill::None},
     {"FormAboutCaption", "About Tindrel", "关于 Tindrel", TFill::None},
     {"lblTindrelCaption", "Tindrel Version ", "Tindrel Version ", TFill::ProductVersion},
     {"lblCopyrightCaption", kCopyright, kCopyright, TFill::None},

@@ -10,6 +10,12 @@ namespace tindrel::win32 {
 // system cannot form it.
 std::wstring FullPathName(const std::wstring& path);
 
+// The form of an absolute path that the file functions take beyond the
+// classic 260 characters: "\\?\d:\..." and "\\?\UNC\server\share\...".
+// Paths the system must still normalise (relative ones, "/" separators, "."
+// and ".." parts) and paths already in that form come back unchanged.
+std::wstring ExtendedLengthPath(std::wstring_view path);
+
 // The running program file.
 std::filesystem::path ProgramFile();
 

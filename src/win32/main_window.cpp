@@ -136,6 +136,9 @@ TFormMain::TFormMain(HINSTANCE instance, TFormMainServices services)
       case miAboutTindrel:
         enabled = static_cast<bool>(services_.ShowAbout);
         break;
+      case miArrangeIndexReindexFiles:
+        enabled = static_cast<bool>(services_.UpdateFilter);
+        break;
       default:
         enabled = false;
     }
@@ -820,6 +823,9 @@ void TFormMain::OnMenuCommand(UINT command) {
     case miArrangeIndexClearKeywords: clear(index::ftGoogle); break;
     case miAboutTindrel:
       services_.ShowAbout(handle());
+      break;
+    case miArrangeIndexReindexFiles:
+      services_.UpdateFilter();
       break;
     default:
       break;

@@ -135,6 +135,11 @@ struct TFormMainServices {
   std::function<bool(std::exception_ptr error)> ReportException;
   // Shows the About box, owned by the given window.
   std::function<void(HWND owner)> ShowAbout;
+  // The full reindex of the files (it runs on in the background).
+  std::function<void()> UpdateFilter;
+  // Adds the shortcuts of a special folder (a CSIDL number) to the index and
+  // watches the folders of the switches now on.
+  std::function<void(int folder)> UpdateShortcutsInSpecialFolder;
 };
 
 }  // namespace tindrel::win32

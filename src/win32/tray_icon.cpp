@@ -63,6 +63,14 @@ void TTrayIcon::SetIcon(HICON icon) {
   ::Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
+void TTrayIcon::SetHint(std::wstring hint) {
+  if (hint == hint_) return;
+  hint_ = std::move(hint);
+  if (!added_) return;
+  NOTIFYICONDATAW data = Data(NIF_TIP);
+  ::Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
 void TTrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) {
   if (!added_) return;
   NOTIFYICONDATAW data = Data(NIF_INFO);

@@ -26,6 +26,9 @@ class TTrayIcon {
   bool Added() const noexcept { return added_; }
 
   void SetIcon(HICON icon);
+  // The tooltip text (the progress of a long task, or the plain hint).
+  void SetHint(std::wstring hint);
+  const std::wstring& Hint() const noexcept { return hint_; }
 
   // Shows a balloon notice over the icon (when the icon is shown).
   void ShowBalloon(const std::wstring& title, const std::wstring& text);

@@ -1,0 +1,230 @@
+#include "indexing/file_indexer.h"
+
+#include "indexing/folder_scan.h"
+#include "indexing/special_folders.h"
+
+namespace tindrel::indexing {
+namespace {
+
+std::string Fill(std::string text, std::string_view value) {
+  const std::size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+}  // namespace
+
+std::string FormatCount(std::int64_t count) {
+  std::string digits = std::to_string(count < 0 ? -count : count);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return count < 0 ? "-" + digits : digits;
+}
+
+TFileIndexer::TFileIndexer(index::TFileStore& store, const settings::TSettings& settings,
+                           TFileIndexerServices services)
+    : store_(store), settings_(settings), services_(std::move(services)) {}
+
+TFileIndexer::~TFileIndexer() {
+  StopWatch();
+  worker_.reset();
+}
+
+// -- The folder map --
+
+const TDirMap& TFileIndexer::GetDirMap() {
+  if (!dir_map_) dir_map_ = std::make_unique<TDirMap>(settings_, *services_.special);
+  return *dir_map_;
+}
+
+void TFileIndexer::FreeDirMap() { dir_map_.reset(); }
+
+// -- Scans --
+
+void TFileIndexer::UpdateFilterInDir(std::string_view ADir, const TStringSet& AExtMap) {
+  ScanFolder(*services_.files, ADir, AExtMap, [this](const std::string& path) {
+    if (store_.IsExist(path)) return;
+    index::TFileData entry = store_.GetFileData(path);
+    entry.FileType = index::ftAuto;
+    store_.Insert(entry);
+  });
+}
+
+void TFileIndexer::UpdateSpecialDir(int Folder) {
+  const std::string path = services_.special->GetSpecialFolderPath(Folder);
+  if (path.empty()) return;
+  index::TFileData entry = store_.GetFileData(path);
+  // Two identifiers may name one folder (the desktop): it is entered once.
+  if (store_.IsExist(entry.FilePath)) return;
+  entry.FileType = index::ftAuto;
+  store_.Insert(entry);
+}
+
+void TFileIndexer::UpdateShortcutsInSpecialFolder(int Folder) {
+  FreeDirMap();
+  // During a full reindex nothing is watched; its end starts the watchers
+  // over the map as the switches are then.
+  const bool restart = !Reindexing();
+  if (restart) StopWatch();
+  const std::string path = services_.special->GetSpecialFolderPath(Folder);
+  if (!path.empty()) UpdateFilterInDir(path, MakeLnkMap());
+  if (restart) StartWatch();
+}
+
+bool TFileIndexer::UpdateFilter() {
+  if (Reindexing()) {
+    ShowBalloon("IndexBusyBalloonTitle", "IndexBusyBalloonHint");
+    return false;
+  }
+  ShowBalloon("CreateIndexBalloonTitle", "CreateIndexBalloonHint");
+  FreeDirMap();
+  StopWatch();
+  full_wanted_ = true;
+  StartNextRun();
+  return true;
+}
+
+TReindexPlan TFileIndexer::FullPlan() {
+  TReindexPlan plan;
+  for (const TCsidl csidl : kSpecialDirs) {
+    std::string path = services_.special->GetSpecialFolderPath(csidl);
+    if (!path.empty()) plan.SpecialDirs.push_back(std::move(path));
+  }
+  for (const TDirMapEntry& entry : GetDirMap().Entries()) plan.Scans.push_back({entry.Folder, *entry.ExtMap});
+  return plan;
+}
+
+void TFileIndexer::StartNextRun() {
+  if (worker_) return;
+  if (full_wanted_) {
+    // The full run covers every folder a reconcile would.
+    reconcile_wanted_.clear();
+    StartRun(FullPlan());
+    full_wanted_ = false;
+    full_running_ = true;
+  } else if (!reconcile_wanted_.empty()) {
+    TReindexPlan plan;
+    plan.Full = false;
+    plan.Scans = std::move(reconcile_wanted_);
+    reconcile_wanted_.clear();
+    StartRun(std::move(plan));
+  }
+}
+
+void TFileIndexer::StartRun(TReindexPlan plan) {
+  const std::weak_ptr<TFileIndexer*> self = self_;
+  const auto post = services_.PostToOwner;
+  TReindexWorkerHooks hooks;
+  hooks.OpenStore = services_.OpenStore;
+  hooks.Enter = services_.EnterWorker;
+  if (plan.Full) {
+    hooks.Progress = [self, post](std::int64_t files_found) {
+      post([self, files_found] {
+        if (const auto alive = self.lock()) (*alive)->ShowProgress(files_found);
+      });
+    };
+  } else {
+    hooks.Progress = [](std::int64_t) {};
+  }
+  hooks.Done = [self, post](TReindexResult result, std::exception_ptr error) {
+    post([self, result, error] {
+      if (const auto alive = self.lock()) (*alive)->RunDone(result, error);
+    });
+  };
+  worker_ = std::make_unique<TReindexWorker>(std::move(plan), *services_.files, std::move(hooks));
+}
+
+void TFileIndexer::RunDone(TReindexResult result, std::exception_ptr error) {
+  const bool full = worker_ && worker_->Plan().Full;
+  worker_.reset();
+  full_running_ = false;
+  if (result.Committed) {
+    last_result_ = result;
+    if (services_.IndexReplaced) services_.IndexReplaced();
+  }
+  if (full) {
+    if (services_.ShowProgress) services_.ShowProgress("");
+    // Also after a failure: the previous index is intact and must follow the disk.
+    StartWatch();
+    if (result.Committed) ShowBalloon("IndexCreatedBalloonTitle", "IndexCreatedBalloonHint");
+  }
+  StartNextRun();
+  if (error && services_.ReportError) services_.ReportError(error);
+}
+
+// -- Watching --
+
+void TFileIndexer::StartWatch() {
+  StopWatch();
+  sns_.emplace();
+  std::string unwatchable;
+  for (const TDirMapEntry& entry : GetDirMap().Entries()) {
+    const std::weak_ptr<TFileIndexer*> self = self_;
+    const std::string folder = entry.Folder;
+    try {
+      sns_->push_back(services_.watcher->Watch(
+          folder, platform::kFileIndexNotifyEvents,
+          [self, folder](platform::TShellNotifyEvent event, const std::string& path1, const std::string& path2) {
+            if (const auto alive = self.lock()) (*alive)->OnNotify(folder, event, path1, path2);
+          },
+          [self, folder](const std::string&) {
+            if (const auto alive = self.lock()) (*alive)->OnLostEvents(folder);
+          }));
+    } catch (const std::exception&) {
+      // A folder that is gone or unplugged leaves the others watched.
+      if (unwatchable_announced_.insert(folder).second) {
+        if (!unwatchable.empty()) unwatchable += ", ";
+        unwatchable += folder;
+      }
+    }
+  }
+  if (!unwatchable.empty()) ShowBalloon("WatchFailedBalloonTitle", "WatchFailedBalloonHint", unwatchable);
+}
+
+void TFileIndexer::StopWatch() { sns_.reset(); }
+
+void TFileIndexer::OnNotify(std::string_view folder, platform::TShellNotifyEvent Event, const std::string& Path1,
+                            const std::string& Path2) {
+  const TDirMapEntry* entry = GetDirMap().Find(folder);
+  if (entry == nullptr) return;
+  const TStringSet& ext_map = *entry->ExtMap;
+  switch (Event) {
+    case platform::neCreate:
+      if (IsWanted(ext_map, Path1)) store_.Insert(Path1, index::ftAuto);
+      break;
+    case platform::neDelete:
+      if (IsWanted(ext_map, Path1)) store_.DeleteAFile(Path1);
+      break;
+    case platform::neRenameItem:
+      if (!IsWanted(ext_map, Path2)) break;
+      if (store_.IsExist(Path1)) {
+        store_.UpdateAFile(Path1, Path2);
+      } else {
+        store_.Insert(Path2, index::ftAuto);
+      }
+      break;
+    case platform::neRenameFolder: store_.UpdateADir(Path1, Path2); break;
+    case platform::neRmDir: store_.DeleteADir(Path1); break;
+    default: break;
+  }
+}
+
+void TFileIndexer::OnLostEvents(std::string_view folder) {
+  const TDirMapEntry* entry = GetDirMap().Find(folder);
+  if (entry == nullptr) return;
+  reconcile_wanted_.push_back({entry->Folder, *entry->ExtMap});
+  StartNextRun();
+}
+
+// -- Notices --
+
+void TFileIndexer::ShowBalloon(std::string_view title_key, std::string_view text_key, std::string_view fill) {
+  if (!services_.ShowBalloon || !services_.GetString) return;
+  services_.ShowBalloon(services_.GetString(title_key), Fill(services_.GetString(text_key), fill));
+}
+
+void TFileIndexer::ShowProgress(std::int64_t files_found) {
+  if (!services_.ShowProgress || !services_.GetString) return;
+  services_.ShowProgress(Fill(services_.GetString("IndexingProgress"), FormatCount(files_found)));
+}
+
+}  // namespace tindrel::indexing

@@ -1,0 +1,95 @@
+#include "indexing/reindex.h"
+
+#include "indexing/dir_map.h"
+#include "indexing/folder_scan.h"
+#include "text/case_fold.h"
+
+#include <chrono>
+#include <unordered_set>
+
+namespace tindrel::indexing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool IsBelow(std::string_view path, std::string_view folder) {
+  if (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
+  return path.size() > folder.size() && path[folder.size()] == '\\' &&
+         text::EqualsFoldCase(path.substr(0, folder.size()), folder);
+}
+
+// The ftAuto rows of a wanted extension below the scanned folders, read
+// before the scan so that a file indexed by a change report meanwhile is
+// never taken for a vanished one.
+std::vector<std::string> IndexedBelow(const TReindexPlan& plan, index::TFileStore& store) {
+  std::vector<std::string> paths;
+  store.ForEach([&](const index::TFileData& row) {
+    if (row.FileType != index::ftAuto) return;
+    for (const TFolderScan& scan : plan.Scans) {
+      if (IsBelow(row.FilePath, scan.Folder) && IsWanted(scan.ExtMap, row.FilePath)) {
+        paths.push_back(row.FilePath);
+        return;
+      }
+    }
+  });
+  return paths;
+}
+
+}  // namespace
+
+TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem& files, index::TFileStore& store,
+                          const std::atomic<bool>& cancelled,
+                          const std::function<void(std::int64_t files_found)>& progress) {
+  TReindexResult result;
+  const std::vector<std::string> indexed = plan.Full ? std::vector<std::string>() : IndexedBelow(plan, store);
+
+  // Staging: every entry built, shortcut targets read, outside the lock.
+  std::vector<index::TFileData> staged;
+  for (const std::string& dir : plan.SpecialDirs) {
+    staged.push_back(store.GetFileData(dir));
+    staged.back().FileType = index::ftAuto;
+  }
+  std::unordered_set<std::string> found;  // folded paths on disk (reconcile)
+  Clock::time_point last_report = Clock::now();
+  for (const TFolderScan& scan : plan.Scans) {
+    const bool completed = ScanFolder(files, scan.Folder, scan.ExtMap, [&](const std::string& path) {
+      staged.push_back(store.GetFileData(path));
+      staged.back().FileType = index::ftAuto;
+      if (!plan.Full) found.insert(text::FoldCase(path));
+      const Clock::time_point now = Clock::now();
+      if (now - last_report >= std::chrono::milliseconds(250)) {
+        last_report = now;
+        progress(static_cast<std::int64_t>(staged.size() - plan.SpecialDirs.size()));
+      }
+    }, &cancelled);
+    if (!completed) return result;
+  }
+  result.Staged = static_cast<std::int64_t>(staged.size());
+  std::vector<std::string> vanished;
+  for (const std::string& path : indexed) {
+    // Listed as indexed but not found: gone, unless it came back meanwhile.
+    if (!found.contains(text::FoldCase(path)) && !files.FileExists(path)) vanished.push_back(path);
+  }
+  if (cancelled) return result;
+
+  // The commit: short, and all or nothing.
+  index::TTransaction transaction(store);
+  const Clock::time_point locked = Clock::now();
+  const std::int64_t before = store.Count();
+  if (plan.Full) store.DeleteByType(index::ftAuto);
+  for (const std::string& path : vanished) store.DeleteAFile(path);
+  const std::int64_t after_delete = store.Count();
+  for (index::TFileData& entry : staged) {
+    if (cancelled.load(std::memory_order_relaxed)) return result;
+    if (store.IsExist(entry.FilePath)) continue;
+    store.Insert(entry);
+    ++result.Inserted;
+  }
+  transaction.Commit();
+  result.LockSeconds = std::chrono::duration<double>(Clock::now() - locked).count();
+  result.Removed = before - after_delete;
+  result.Committed = true;
+  return result;
+}
+
+}  // namespace tindrel::indexing

@@ -1,0 +1,55 @@
+// Rebuilding the automatically indexed entries without holding the index
+// for long: the folders are scanned and the entries built first (staging,
+// outside the write lock, while everybody else reads and writes as usual),
+// then one short transaction replaces the old entries with the staged ones.
+// A failure, a cancel or a killed process before the commit leaves the
+// previous entries as they were.
+//
+// Two kinds of run:
+//   full       every ftAuto entry goes; the special folders and every
+//              wanted file of the scanned folders come in.
+//   reconcile  within the scanned folders only: ftAuto entries of a wanted
+//              extension whose file is gone leave, wanted files not yet in
+//              the index come in (after reports of changes were lost).
+#pragma once
+
+#include "index/file_store.h"
+#include "indexing/string_set.h"
+#include "platform/file_system.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tindrel::indexing {
+
+struct TFolderScan {
+  std::string Folder;
+  TStringSet ExtMap;
+};
+
+struct TReindexPlan {
+  bool Full = true;
+  // Full runs: the special folders to insert as entries themselves.
+  std::vector<std::string> SpecialDirs;
+  std::vector<TFolderScan> Scans;
+};
+
+struct TReindexResult {
+  bool Committed = false;      // false: cancelled, nothing changed
+  std::int64_t Staged = 0;     // entries built by the scan
+  std::int64_t Inserted = 0;   // rows added by the commit
+  std::int64_t Removed = 0;    // rows taken away by the commit
+  double LockSeconds = 0;      // how long the commit held the write lock
+};
+
+// Runs the plan on the calling thread against `store` (a connection of the
+// caller's own). `progress` hears the number of wanted files found so far,
+// now and then. Throws what the store throws; nothing is committed then.
+TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem& files, index::TFileStore& store,
+                          const std::atomic<bool>& cancelled,
+                          const std::function<void(std::int64_t files_found)>& progress);
+
+}  // namespace tindrel::indexing

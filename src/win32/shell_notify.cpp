@@ -1,0 +1,447 @@
+#include "win32/shell_notify.h"
+
+#include "text/case_fold.h"
+#include "win32/error.h"
+#include "win32/file_paths.h"
+#include "win32/wide.h"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+
+namespace tindrel::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TindrelShellNotify";
+constexpr ULONG_PTR kStopKey = ~ULONG_PTR{0};
+// Reads of more than 64 KiB fail on network folders.
+constexpr DWORD kBufferBytes = 64 * 1024;
+
+void RegisterWindowClass(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = ::GetModuleHandleW(nullptr);
+    window_class.lpszClassName = kWindowClass;
+    if (::RegisterClassExW(&window_class) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+      ThrowLastError("RegisterClassExW for the change watcher");
+    }
+    return true;
+  }();
+  (void)registered;
+}
+
+std::wstring WithoutTrailingBackslash(std::wstring path) {
+  // A drive root keeps its backslash: "d:" alone is the drive's current folder.
+  if (path.size() > 3 && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+DWORD AttributesOf(const std::wstring& path) { return ::GetFileAttributesW(ExtendedLengthPath(path).c_str()); }
+
+bool IsFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+// -- The reader thread --
+
+class TShellNotify::TReader {
+ public:
+  struct TItem {
+    bool lost = false;  // reports of the folder Path1 were lost
+    TShellNotifyEvent event = platform::neOther;
+    std::string path1;
+    std::string path2;
+  };
+
+  TReader(HWND window, const std::vector<std::string>& folders, TShellNotifyEvents events)
+      : window_(window), events_(events), port_(::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)) {
+    if (!port_) ThrowLastError("CreateIoCompletionPort");
+    try {
+      Prepare(folders);
+    } catch (...) {
+      // Reads queued already must come back before their buffers go.
+      CancelAll();
+      DrainCancelled();
+      throw;
+    }
+    thread_ = std::thread([this] { Run(); });
+  }
+
+  TReader(const TReader&) = delete;
+  TReader& operator=(const TReader&) = delete;
+
+  ~TReader() {
+    stop_ = true;
+    ::PostQueuedCompletionStatus(port_.get(), 0, kStopKey, nullptr);
+    thread_.join();
+  }
+
+  std::vector<TItem> Take() {
+    std::lock_guard lock(mutex_);
+    poked_ = false;
+    std::vector<TItem> items(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+    queue_.clear();
+    return items;
+  }
+
+ private:
+  struct TWatch;
+
+  void Prepare(const std::vector<std::string>& folders) {
+    watches_.reserve(folders.size());
+    for (const std::string& folder : folders) {
+      auto watch = std::make_unique<TWatch>();
+      watch->root = WithoutTrailingBackslash(Widen(folder));
+      watch->handle.reset(::CreateFileW(ExtendedLengthPath(watch->root).c_str(), FILE_LIST_DIRECTORY,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+      if (!watch->handle) ThrowLastError("Watching the folder " + folder);
+      if (!IsFolder(AttributesOf(watch->root))) throw Win32Error("Watching the folder " + folder, ERROR_DIRECTORY);
+      if (::CreateIoCompletionPort(watch->handle.get(), port_.get(), watches_.size(), 0) == nullptr) {
+        ThrowLastError("CreateIoCompletionPort for " + folder);
+      }
+      watch->buffer.reset(static_cast<DWORD*>(::operator new(kBufferBytes)));
+      watches_.push_back(std::move(watch));
+    }
+    // Every read is queued before the constructor returns: a change right
+    // after activation is reported.
+    for (auto& watch : watches_) {
+      if (!Issue(*watch)) ThrowLastError("ReadDirectoryChangesW");
+    }
+  }
+
+  struct TWatch {
+    std::wstring root;
+    UniqueFile handle;
+    OVERLAPPED overlapped{};
+    struct TFree {
+      void operator()(DWORD* p) const noexcept { ::operator delete(p); }
+    };
+    std::unique_ptr<DWORD, TFree> buffer;  // DWORD-aligned, as the records require
+    bool pending = false;
+    // The folders below root, by their folded relative names.
+    std::set<std::string> folders;
+  };
+
+  DWORD Filter() const {
+    DWORD filter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME;
+    const TShellNotifyEvents updates =
+        platform::EventBit(platform::neUpdateItem) | platform::EventBit(platform::neUpdateDir);
+    if (events_ == 0 || (events_ & updates) != 0) {
+      filter |= FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_ATTRIBUTES;
+    }
+    return filter;
+  }
+
+  bool Issue(TWatch& watch) {
+    watch.overlapped = OVERLAPPED{};
+    watch.pending = ::ReadDirectoryChangesW(watch.handle.get(), watch.buffer.get(), kBufferBytes, TRUE, Filter(),
+                                            nullptr, &watch.overlapped, nullptr) != FALSE;
+    return watch.pending;
+  }
+
+  void CancelAll() noexcept {
+    for (auto& watch : watches_) {
+      if (watch->pending) ::CancelIoEx(watch->handle.get(), &watch->overlapped);
+    }
+  }
+
+  bool AnyPending() const noexcept {
+    for (const auto& watch : watches_) {
+      if (watch->pending) return true;
+    }
+    return false;
+  }
+
+  // Waits for the cancelled reads to come back, so their buffers may go.
+  void DrainCancelled() noexcept {
+    while (AnyPending()) {
+      DWORD bytes = 0;
+      ULONG_PTR key = 0;
+      OVERLAPPED* overlapped = nullptr;
+      ::GetQueuedCompletionStatus(port_.get(), &bytes, &key, &overlapped, 5000);
+      if (overlapped == nullptr) {
+        if (key == kStopKey) continue;
+        // Timed out: the handles close next, which ends the reads for good.
+        return;
+      }
+      if (key < watches_.size()) watches_[key]->pending = false;
+    }
+  }
+
+  void Run() noexcept {
+    for (std::size_t i = 0; i < watches_.size() && !stop_; ++i) ListFolders(*watches_[i]);
+    while (!stop_) {
+      DWORD bytes = 0;
+      ULONG_PTR key = 0;
+      OVERLAPPED* overlapped = nullptr;
+      const BOOL ok = ::GetQueuedCompletionStatus(port_.get(), &bytes, &key, &overlapped, INFINITE);
+      const DWORD error = ok ? ERROR_SUCCESS : ::GetLastError();
+      if (overlapped == nullptr) continue;  // the stop key; stop_ ends the loop
+      if (key >= watches_.size()) continue;
+      TWatch& watch = *watches_[key];
+      watch.pending = false;
+      if (stop_) break;
+      if (error == ERROR_SUCCESS && bytes > 0) {
+        Parse(watch, bytes);
+      } else if (error == ERROR_SUCCESS || error == ERROR_NOTIFY_ENUM_DIR) {
+        // No records: the system's buffer overflowed and they were dropped.
+        Push({true, platform::neOther, Narrow(watch.root), {}});
+      } else {
+        continue;  // the folder went away, or the read was cancelled: this watch ends
+      }
+      Issue(watch);
+    }
+    // The reads are cancelled by the thread that queues them, so none can be
+    // queued after the cancel.
+    CancelAll();
+    DrainCancelled();
+  }
+
+  static std::string Key(const std::wstring& relative) { return text::FoldCase(Narrow(relative)); }
+
+  void ListFolders(TWatch& watch) {
+    std::vector<std::wstring> pending{L""};
+    while (!pending.empty() && !stop_) {
+      const std::wstring relative = std::move(pending.back());
+      pending.pop_back();
+      const std::wstring prefix = relative.empty() ? relative : relative + L"\\";
+      std::wstring pattern = watch.root;
+      if (pattern.back() != L'\\') pattern += L'\\';
+      pattern += prefix + L"*";
+      WIN32_FIND_DATAW data{};
+      UniqueFind find{::FindFirstFileExW(ExtendedLengthPath(pattern).c_str(), FindExInfoBasic, &data,
+                                         FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH)};
+      if (!find) continue;
+      do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+        const std::wstring_view name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        std::wstring child = prefix + data.cFileName;
+        watch.folders.insert(Key(child));
+        // A link to a folder is a folder here, but its contents are elsewhere.
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) pending.push_back(std::move(child));
+      } while (::FindNextFileW(find.get(), &data));
+    }
+  }
+
+  std::string FullPath(const TWatch& watch, const std::wstring& relative) const {
+    std::wstring full = watch.root;
+    if (full.back() != L'\\') full += L'\\';
+    return Narrow(full + relative);
+  }
+
+  bool IsFolderNow(const TWatch& watch, const std::wstring& relative) const {
+    std::wstring full = watch.root;
+    if (full.back() != L'\\') full += L'\\';
+    return IsFolder(AttributesOf(full + relative));
+  }
+
+  void ForgetFolder(TWatch& watch, const std::string& key) {
+    const std::string below = key + "\\";
+    watch.folders.erase(watch.folders.lower_bound(below), watch.folders.lower_bound(key + "]"));
+    watch.folders.erase(key);
+  }
+
+  void MoveFolder(TWatch& watch, const std::string& from, const std::string& to) {
+    const std::string below = from + "\\";
+    std::vector<std::string> moved;
+    for (auto it = watch.folders.lower_bound(below); it != watch.folders.end() && it->starts_with(below); ++it) {
+      moved.push_back(to + it->substr(from.size()));
+    }
+    ForgetFolder(watch, from);
+    watch.folders.insert(to);
+    watch.folders.insert(moved.begin(), moved.end());
+  }
+
+  void Removed(TWatch& watch, const std::wstring& relative) {
+    const std::string key = Key(relative);
+    if (watch.folders.contains(key)) {
+      ForgetFolder(watch, key);
+      Emit(platform::neRmDir, FullPath(watch, relative));
+    } else {
+      Emit(platform::neDelete, FullPath(watch, relative));
+    }
+  }
+
+  void Added(TWatch& watch, const std::wstring& relative) {
+    if (IsFolderNow(watch, relative)) {
+      watch.folders.insert(Key(relative));
+      Emit(platform::neMkDir, FullPath(watch, relative));
+    } else {
+      Emit(platform::neCreate, FullPath(watch, relative));
+    }
+  }
+
+  void Parse(TWatch& watch, DWORD bytes) {
+    const auto* base = reinterpret_cast<const std::byte*>(watch.buffer.get());
+    std::optional<std::wstring> old_name;
+    for (DWORD offset = 0; offset < bytes;) {
+      const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(base + offset);
+      const std::wstring name(info->FileName, info->FileNameLength / sizeof(WCHAR));
+      if (old_name && info->Action != FILE_ACTION_RENAMED_NEW_NAME) {
+        // Renamed to somewhere outside the watched folder: gone from here.
+        Removed(watch, *std::exchange(old_name, std::nullopt));
+      }
+      switch (info->Action) {
+        case FILE_ACTION_ADDED: Added(watch, name); break;
+        case FILE_ACTION_REMOVED: Removed(watch, name); break;
+        case FILE_ACTION_MODIFIED:
+          Emit(IsFolderNow(watch, name) ? platform::neUpdateDir : platform::neUpdateItem, FullPath(watch, name));
+          break;
+        case FILE_ACTION_RENAMED_OLD_NAME: old_name = name; break;
+        case FILE_ACTION_RENAMED_NEW_NAME:
+          if (!old_name) {
+            Added(watch, name);  // moved in from outside
+            break;
+          }
+          {
+            const std::string from = Key(*old_name);
+            const bool folder = watch.folders.contains(from) || IsFolderNow(watch, name);
+            if (folder) MoveFolder(watch, from, Key(name));
+            Emit(folder ? platform::neRenameFolder : platform::neRenameItem, FullPath(watch, *old_name),
+                 FullPath(watch, name));
+            old_name.reset();
+          }
+          break;
+        default: break;
+      }
+      if (info->NextEntryOffset == 0) break;
+      offset += info->NextEntryOffset;
+    }
+    if (old_name) Removed(watch, *old_name);
+  }
+
+  void Emit(TShellNotifyEvent event, std::string path1, std::string path2 = {}) {
+    if (events_ != 0 && (events_ & platform::EventBit(event)) == 0) return;
+    Push({false, event, std::move(path1), std::move(path2)});
+  }
+
+  void Push(TItem item) {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(item));
+    if (!poked_) poked_ = ::PostMessageW(window_, WM_SHELLNOTIFY, 0, 0) != FALSE;
+  }
+
+  HWND window_;
+  const TShellNotifyEvents events_;
+  UniqueKernelHandle port_;
+  std::vector<std::unique_ptr<TWatch>> watches_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::deque<TItem> queue_;
+  bool poked_ = false;
+  std::thread thread_;
+};
+
+// -- The component --
+
+TShellNotify::TShellNotify(ExceptionSink sink) : sink_(std::move(sink)) {}
+
+TShellNotify::~TShellNotify() { Close(); }
+
+void TShellNotify::SetShellNotifyEvents(TShellNotifyEvents value) {
+  if (value == notify_events_) return;
+  SetActive(false);
+  notify_events_ = value;
+}
+
+void TShellNotify::SetPathList(std::vector<std::string> value) {
+  SetActive(false);
+  path_list_ = std::move(value);
+}
+
+void TShellNotify::SetActive(bool value) {
+  if (value == Active()) return;
+  if (value) {
+    Open();
+  } else {
+    Close();
+  }
+}
+
+void TShellNotify::Open() {
+  try {
+    // Watching "the whole shell namespace" has no counterpart in reading a
+    // folder's changes: a watcher needs folders.
+    if (path_list_.empty()) throw Win32Error("Watching no folder", ERROR_PATH_NOT_FOUND);
+    if (path_list_.size() > kMaxPaths) throw Win32Error("Watching more than 1024 folders", ERROR_TOO_MANY_OPEN_FILES);
+    RegisterWindowClass(&TShellNotify::WndProc);
+    window_.reset(::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    ::GetModuleHandleW(nullptr), nullptr));
+    if (!window_) ThrowLastError("CreateWindowExW for the change watcher");
+    ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    reader_ = std::make_unique<TReader>(window_.get(), path_list_, notify_events_);
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void TShellNotify::Close() noexcept {
+  reader_.reset();
+  // A report posted but not yet delivered goes with the window.
+  window_.reset();
+}
+
+LRESULT CALLBACK TShellNotify::WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_SHELLNOTIFY) return ::DefWindowProcW(window, message, wparam, lparam);
+  auto* self = reinterpret_cast<TShellNotify*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self != nullptr) self->Deliver();
+  return 0;
+}
+
+void TShellNotify::Deliver() {
+  // A handler that pumps messages gets the next report after it returns.
+  if (delivering_) return;
+  delivering_ = true;
+  while (reader_) {
+    std::vector<TReader::TItem> items = reader_->Take();
+    if (items.empty()) break;
+    for (const TReader::TItem& item : items) {
+      if (!reader_) break;  // a handler deactivated the watcher
+      CallbackBoundary(sink_, [&] {
+        if (item.lost) {
+          if (OnLostEvents) OnLostEvents(item.path1);
+        } else if (OnNotify) {
+          OnNotify(item.event, item.path1, item.path2);
+        }
+        return 0;
+      }, 0);
+    }
+  }
+  delivering_ = false;
+}
+
+// -- The port --
+
+namespace {
+
+class TFolderWatch final : public platform::IFolderWatch {
+ public:
+  explicit TFolderWatch(ExceptionSink sink) : notify(std::move(sink)) {}
+  TShellNotify notify;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::IFolderWatch> TFolderWatcher::Watch(std::string_view folder, TShellNotifyEvents events,
+                                                              platform::TSHNotifyEvent on_notify,
+                                                              platform::TLostEventsHandler on_lost) {
+  auto watch = std::make_unique<TFolderWatch>(sink_);
+  watch->notify.SetShellNotifyEvents(events);
+  watch->notify.PathListItems().emplace_back(folder);
+  watch->notify.OnNotify = std::move(on_notify);
+  watch->notify.OnLostEvents = std::move(on_lost);
+  watch->notify.SetActive(true);
+  return watch;
+}
+
+}  // namespace tindrel::win32

@@ -1,0 +1,13 @@
+// The special-folder port on SHGetFolderPathW.
+#pragma once
+
+#include "platform/special_folders.h"
+
+namespace tindrel::win32 {
+
+class TSpecialFolders final : public platform::ISpecialFolders {
+ public:
+  std::string GetSpecialFolderPath(int csidl) const override;
+};
+
+}  // namespace tindrel::win32

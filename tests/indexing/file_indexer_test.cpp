@@ -1,0 +1,316 @@
+#include "indexing/file_indexer.h"
+
+#include "index/fakes.h"
+#include "indexing/fakes.h"
+#include "indexing/special_folders.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace tindrel::indexing {
+namespace {
+
+using index::TFileData;
+using index::TFileStore;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAreArray;
+using namespace platform;
+
+class FileIndexerTest : public ::testing::Test {
+ protected:
+  FileIndexerTest() {
+    settings.IncludeExt = ".txt,.doc";
+    settings.IncludeDir = "d:\\docs,e:";
+    settings.AutoIndexAllPrograms = settings.AutoIndexAdministrativeTools = settings.AutoIndexFavorites = false;
+    settings.AutoIndexDesktop = true;
+    special.paths = {{CSIDL_DESKTOP, "c:\\me\\desktop"}, {CSIDL_DESKTOPDIRECTORY, "c:\\me\\desktop"},
+                     {CSIDL_COMMON_DESKTOPDIRECTORY, "c:\\all\\desktop"}, {CSIDL_FAVORITES, "c:\\me\\favorites"},
+                     {CSIDL_WINDOWS, "c:\\windows"}};
+    for (const auto& [csidl, path] : special.paths) files.AddFolder(path);
+    files.AddFolder("d:\\docs");
+    files.AddFolder("e:\\");
+    store = OpenStore();
+    MakeIndexer();
+  }
+
+  std::unique_ptr<TFileStore> OpenStore() {
+    return std::make_unique<TFileStore>(folder.path() / "Tindrel.db", clock, shortcuts, index::testing::FakeSpell);
+  }
+
+  void MakeIndexer() {
+    TFileIndexerServices services;
+    services.files = &files;
+    services.special = &special;
+    services.watcher = &watcher;
+    services.GetString = [](std::string_view key) {
+      return key.ends_with("Hint") || key == "IndexingProgress" ? std::string(key) + "(%s)" : std::string(key);
+    };
+    services.ShowBalloon = [this](const std::string& title, const std::string& text) {
+      balloons.push_back(title + ": " + text);
+    };
+    services.ShowProgress = [this](const std::string& text) { progress.push_back(text); };
+    services.PostToOwner = [this](std::function<void()> job) { owner.Post(std::move(job)); };
+    services.OpenStore = [this] { return OpenStore(); };
+    services.IndexReplaced = [this] { ++replaced; };
+    services.ReportError = [this](std::exception_ptr) { ++errors; };
+    indexer = std::make_unique<TFileIndexer>(*store, settings, std::move(services));
+  }
+
+  std::int32_t Add(const std::string& path, index::TFileType type = index::ftAuto) {
+    TFileData entry = store->GetFileData(path);
+    entry.FileType = type;
+    return store->Insert(entry);
+  }
+  std::vector<std::string> Paths(std::optional<index::TFileType> type = index::ftAuto) {
+    std::vector<std::string> paths;
+    store->ForEach([&](const TFileData& row) {
+      if (!type || row.FileType == *type) paths.push_back(row.FilePath);
+    });
+    return paths;
+  }
+  bool FinishRuns() {
+    return owner.RunUntil([this] { return !indexer->Reindexing() && indexer->LastResult().has_value(); });
+  }
+
+  index::testing::TempFolder folder;
+  index::testing::FakeClock clock;
+  index::testing::FakeShortcutReader shortcuts;
+  settings::TSettings settings;
+  testing::FakeFileSystem files;
+  testing::FakeSpecialFolders special;
+  testing::FakeFolderWatcher watcher;
+  testing::FakeOwnerQueue owner;
+  std::unique_ptr<TFileStore> store;
+  std::unique_ptr<TFileIndexer> indexer;
+  std::vector<std::string> balloons;
+  std::vector<std::string> progress;
+  int replaced = 0;
+  int errors = 0;
+};
+
+// -- Live maintenance: one report, one index operation --
+
+struct NotifyCase {
+  const char* name;
+  std::vector<std::pair<std::string, index::TFileType>> rows;  // before
+  std::string folder;                                          // the reporting watch
+  TShellNotifyEvent event;
+  std::string path1, path2;
+  std::vector<std::string> paths;  // every stored file path after, any kind
+};
+
+class OnNotifyTest : public FileIndexerTest, public ::testing::WithParamInterface<NotifyCase> {};
+
+TEST_P(OnNotifyTest, ActsByTheEventTable) {
+  const NotifyCase& c = GetParam();
+  for (const auto& [path, type] : c.rows) Add(path, type);
+  indexer->OnNotify(c.folder, c.event, c.path1, c.path2);
+  std::vector<std::string> paths = Paths(std::nullopt);
+  std::erase_if(paths, [](const std::string& p) { return p.find('\\') == std::string::npos; });  // built-in rows
+  EXPECT_THAT(paths, UnorderedElementsAreArray(c.paths));
+}
+
+const std::string kDocs = "d:\\docs";
+const std::string kDesk = "c:\\me\\desktop";
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, OnNotifyTest,
+    ::testing::Values(
+        NotifyCase{"CreateListed", {}, kDocs, neCreate, "d:\\docs\\notes.txt", "", {"d:\\docs\\notes.txt"}},
+        NotifyCase{"CreateUnlisted", {}, kDocs, neCreate, "d:\\docs\\notes.tmp", "", {}},
+        NotifyCase{"CreateKnownUnderOtherKind", {{"d:\\docs\\a.txt", index::ftManual}}, kDocs, neCreate,
+                   "d:\\docs\\a.txt", "", {"d:\\docs\\a.txt"}},
+        NotifyCase{"DeleteListedAnyKind", {{"d:\\docs\\a.txt", index::ftManual}, {"d:\\docs\\b.txt", index::ftAuto}},
+                   kDocs, neDelete, "d:\\docs\\a.txt", "", {"d:\\docs\\b.txt"}},
+        NotifyCase{"DeleteUnlisted", {{"d:\\docs\\a.tmp", index::ftManual}}, kDocs, neDelete, "d:\\docs\\a.tmp", "",
+                   {"d:\\docs\\a.tmp"}},
+        NotifyCase{"RenameToUnlistedKeepsTheOldEntry", {{"d:\\docs\\a.txt", index::ftAuto}}, kDocs, neRenameItem,
+                   "d:\\docs\\a.txt", "d:\\docs\\a.tmp", {"d:\\docs\\a.txt"}},
+        NotifyCase{"RenameFromUnlistedInserts", {}, kDocs, neRenameItem, "d:\\docs\\a.tmp", "d:\\docs\\a.txt",
+                   {"d:\\docs\\a.txt"}},
+        NotifyCase{"RenameFolderMovesEverythingBelow",
+                   {{"d:\\docs\\sub\\a.txt", index::ftAuto}, {"d:\\docs\\sub\\x\\b.exe", index::ftManual},
+                    {"d:\\docs\\sub2\\c.txt", index::ftAuto}},
+                   kDocs, neRenameFolder, "d:\\docs\\sub", "d:\\docs\\new",
+                   {"d:\\docs\\new\\a.txt", "d:\\docs\\new\\x\\b.exe", "d:\\docs\\sub2\\c.txt"}},
+        NotifyCase{"RmDirRemovesEverythingBelow",
+                   {{"d:\\docs\\sub\\a.txt", index::ftAuto}, {"d:\\docs\\sub\\b.exe", index::ftManual},
+                    {"d:\\docs\\sub2\\c.txt", index::ftAuto}},
+                   kDocs, neRmDir, "d:\\docs\\sub", "", {"d:\\docs\\sub2\\c.txt"}},
+        NotifyCase{"EmptyFolderPathChangesNothing", {{"d:\\docs\\a.txt", index::ftAuto}}, kDocs, neRmDir, "", "",
+                   {"d:\\docs\\a.txt"}},
+        NotifyCase{"MkDirIsNoEntry", {}, kDocs, neMkDir, "d:\\docs\\new.txt", "", {}},
+        NotifyCase{"ShortcutOnTheDesktop", {}, kDesk, neCreate, "c:\\me\\desktop\\Site.url", "",
+                   {"c:\\me\\desktop\\Site.url"}},
+        NotifyCase{"TextOnTheDesktopIsNot", {}, kDesk, neCreate, "c:\\me\\desktop\\a.txt", "", {}},
+        NotifyCase{"FolderNoLongerMapped", {}, "z:\\old", neCreate, "z:\\old\\a.txt", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileIndexerTest, ARenamedFileKeepsItsVisits) {
+  TFileData entry = store->GetFileData("d:\\docs\\a.txt");
+  entry.FileType = index::ftAuto;
+  entry.VisitCount = 7;
+  entry.Hot = 4.5;
+  store->Insert(entry);
+  indexer->OnNotify(kDocs, neRenameItem, "d:\\docs\\a.txt", "d:\\docs\\b.txt");
+  const auto row = store->GetOne("d:\\docs\\b.txt", index::ftAuto);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->FileName, "b.txt");
+  EXPECT_EQ(row->VisitCount, 7);
+  EXPECT_EQ(row->Hot, 4.5);
+  EXPECT_FALSE(store->IsExist("d:\\docs\\a.txt"));
+}
+
+// -- Watching --
+
+TEST_F(FileIndexerTest, StartWatchWatchesEveryMapFolderAndSkipsOneThatCannotBeWatched) {
+  watcher.missing = {"e:\\"};
+  indexer->StartWatch();
+  EXPECT_EQ(watcher.Folders(), (std::vector<std::string>{"d:\\docs", "c:\\all\\desktop", "c:\\me\\desktop"}));
+  for (const auto& [id, watch] : watcher.active) EXPECT_EQ(watch.events, kFileIndexNotifyEvents);
+  EXPECT_THAT(balloons, ElementsAre("WatchFailedBalloonTitle: WatchFailedBalloonHint(e:\\)"));
+  // Reports reach the index through the watch.
+  watcher.Notify("d:\\docs", neCreate, "d:\\docs\\n.txt");
+  EXPECT_TRUE(store->IsExist("d:\\docs\\n.txt"));
+  // The same folder is named once per run of the program.
+  indexer->StopWatch();
+  EXPECT_TRUE(watcher.active.empty());
+  indexer->StartWatch();
+  EXPECT_EQ(balloons.size(), 1u);
+  EXPECT_EQ(watcher.active.size(), 3u);
+}
+
+// -- Special folders --
+
+TEST_F(FileIndexerTest, UpdateSpecialDirEntersAFolderOnceAndSkipsFoldersWithoutAPath) {
+  indexer->UpdateSpecialDir(CSIDL_DESKTOP);
+  indexer->UpdateSpecialDir(CSIDL_DESKTOPDIRECTORY);
+  indexer->UpdateSpecialDir(CSIDL_BITBUCKET);
+  EXPECT_EQ(Paths(), std::vector<std::string>{"c:\\me\\desktop"});
+  EXPECT_EQ(store->GetOne("c:\\me\\desktop", index::ftAuto)->FileName, "desktop");
+}
+
+TEST_F(FileIndexerTest, SwitchingAGroupOnAddsItsShortcutsAndWatchesItsFolders) {
+  files.AddFile("c:\\me\\favorites\\Site.url");
+  files.AddFile("c:\\me\\favorites\\sub\\Tool.lnk");
+  files.AddFile("c:\\me\\favorites\\notes.txt");
+  Add("d:\\docs\\kept.txt");
+  indexer->StartWatch();
+  settings.AutoIndexFavorites = true;
+  indexer->UpdateShortcutsInSpecialFolder(CSIDL_COMMON_FAVORITES);  // no path: nothing
+  indexer->UpdateShortcutsInSpecialFolder(CSIDL_FAVORITES);
+  EXPECT_THAT(Paths(), UnorderedElementsAreArray({"d:\\docs\\kept.txt", "c:\\me\\favorites\\Site.url",
+                                                  "c:\\me\\favorites\\sub\\Tool.lnk"}));
+  EXPECT_EQ(watcher.Folders().back(), "c:\\me\\favorites");
+}
+
+// -- The full reindex --
+
+TEST_F(FileIndexerTest, UpdateFilterReplacesTheAutomaticEntriesAndKeepsTheOthers) {
+  files.AddFile("d:\\docs\\a.txt");
+  files.AddFile("d:\\docs\\.hidden\\b.DOC");
+  files.AddFile("d:\\docs\\c.tmp");
+  files.AddFile("d:\\docs\\manual.txt");
+  files.AddFile("e:\\x\\d.txt");
+  files.AddLink("e:\\x\\loop");
+  files.AddFile("c:\\me\\desktop\\Site.url");
+  files.AddFile("c:\\me\\desktop\\e.txt");
+  Add("d:\\docs\\vanished.txt");
+  Add("d:\\docs\\manual.txt", index::ftManual);
+  const std::int32_t kept_manual = static_cast<std::int32_t>(Paths(index::ftManual).size());
+  indexer->StartWatch();
+
+  ASSERT_TRUE(indexer->UpdateFilter());
+  EXPECT_TRUE(watcher.active.empty());  // nothing watched while it runs
+  ASSERT_TRUE(FinishRuns());
+
+  EXPECT_THAT(Paths(), UnorderedElementsAreArray({"c:\\me\\desktop", "c:\\all\\desktop", "c:\\me\\favorites",
+                                                  "c:\\windows", "d:\\docs\\a.txt", "d:\\docs\\.hidden\\b.DOC",
+                                                  "e:\\x\\d.txt", "c:\\me\\desktop\\Site.url"}));
+  EXPECT_EQ(static_cast<std::int32_t>(Paths(index::ftManual).size()), kept_manual);
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(errors, 0);
+  EXPECT_THAT(balloons, ElementsAre("CreateIndexBalloonTitle: CreateIndexBalloonHint()",
+                                    "IndexCreatedBalloonTitle: IndexCreatedBalloonHint()"));
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), "");  // the plain hint again
+  EXPECT_EQ(watcher.active.size(), 4u);
+  EXPECT_EQ(indexer->LastResult()->Removed, 1);
+}
+
+TEST_F(FileIndexerTest, ASecondReindexIsRefusedWhileOneRuns) {
+  files.AddFile("d:\\docs\\a.txt");
+  files.Block("d:\\docs");
+  ASSERT_TRUE(indexer->UpdateFilter());
+  ASSERT_TRUE(files.WaitUntilBlocked());
+  EXPECT_FALSE(indexer->UpdateFilter());
+  EXPECT_EQ(balloons.back(), "IndexBusyBalloonTitle: IndexBusyBalloonHint()");
+  files.Release();
+  ASSERT_TRUE(FinishRuns());
+  EXPECT_EQ(Paths().size(), 5u);  // four special folders and a.txt
+}
+
+TEST_F(FileIndexerTest, EndingDuringAReindexLeavesThePreviousIndex) {
+  files.AddFile("d:\\docs\\a.txt");
+  Add("d:\\docs\\old.txt");
+  files.Block("d:\\docs");
+  ASSERT_TRUE(indexer->UpdateFilter());
+  ASSERT_TRUE(files.WaitUntilBlocked());
+  std::thread closing([this] { indexer.reset(); });
+  // The cancel is asked for first; the listing then returns into it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  files.Release();
+  closing.join();
+  EXPECT_EQ(Paths(), std::vector<std::string>{"d:\\docs\\old.txt"});
+  EXPECT_EQ(replaced, 0);
+}
+
+TEST_F(FileIndexerTest, AnErrorOfTheRunIsReportedAndTheIndexStays) {
+  Add("d:\\docs\\old.txt");
+  files.AddFile("d:\\docs\\a.txt");
+  // The worker cannot open its connection.
+  TFileIndexerServices services;
+  services.files = &files;
+  services.special = &special;
+  services.watcher = &watcher;
+  services.PostToOwner = [this](std::function<void()> job) { owner.Post(std::move(job)); };
+  services.OpenStore = []() -> std::unique_ptr<TFileStore> { throw std::runtime_error("no database"); };
+  services.ReportError = [this](std::exception_ptr) { ++errors; };
+  indexer = std::make_unique<TFileIndexer>(*store, settings, std::move(services));
+  ASSERT_TRUE(indexer->UpdateFilter());
+  ASSERT_TRUE(owner.RunUntil([this] { return errors > 0; }));
+  EXPECT_FALSE(indexer->Reindexing());
+  EXPECT_EQ(Paths(), std::vector<std::string>{"d:\\docs\\old.txt"});
+  // The old index keeps following the disk.
+  EXPECT_EQ(watcher.active.size(), 4u);
+}
+
+TEST_F(FileIndexerTest, LostReportsReconcileThatFolderWithTheDisk) {
+  files.AddFile("d:\\docs\\kept.txt");
+  files.AddFile("d:\\docs\\sub\\new.txt");
+  Add("d:\\docs\\kept.txt");
+  Add("d:\\docs\\gone.txt");
+  Add("d:\\docs\\Tool.lnk");               // not of this folder's extensions: not this watch's business
+  Add("d:\\docs\\typed.txt", index::ftManual);  // another kind stays
+  Add("e:\\elsewhere.txt");                // another folder stays
+  indexer->StartWatch();
+  watcher.Lose("d:\\docs");
+  ASSERT_TRUE(FinishRuns());
+  EXPECT_THAT(Paths(), UnorderedElementsAreArray({"d:\\docs\\kept.txt", "d:\\docs\\sub\\new.txt",
+                                                  "d:\\docs\\Tool.lnk", "e:\\elsewhere.txt"}));
+  EXPECT_THAT(Paths(index::ftManual), ElementsAre("d:\\docs\\typed.txt"));
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(watcher.active.size(), 4u);  // watching went on
+}
+
+TEST(FormatCountTest, GroupsThousands) {
+  EXPECT_EQ(FormatCount(0), "0");
+  EXPECT_EQ(FormatCount(999), "999");
+  EXPECT_EQ(FormatCount(12345), "12,345");
+  EXPECT_EQ(FormatCount(1234567), "1,234,567");
+}
+
+}  // namespace
+}  // namespace tindrel::indexing
