@@ -32,6 +32,7 @@ class FileIndexerTest : public ::testing::Test {
     files.AddFolder("d:\\docs");
     files.AddFolder("e:\\");
     store = OpenStore();
+    store->SyncDb();
     MakeIndexer();
   }
 
