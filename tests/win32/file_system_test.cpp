@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "win32_test_support.h"
 #include "win32/wide.h"
 
 namespace tindrel::win32 {
@@ -80,6 +81,34 @@ TEST_F(FileSystemTest, ListsAWholeFolderWithUnicodeNames) {
   EXPECT_TRUE(has("记事本.txt"));
   EXPECT_TRUE(has("other.doc"));
   EXPECT_TRUE(has("Windows Stuff"));
+}
+
+TEST_F(FileSystemTest, ReachesPathsLongerThanTheClassicLimit) {
+  std::string deep = dir.path();
+  while (deep.size() < 400) {
+    deep += "\\" + std::string(40, 'd');
+    ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + Widen(deep)).c_str(), nullptr)) << deep.size();
+  }
+  MakeFile("\\\\?\\" + deep + "\\long.txt");
+  EXPECT_TRUE(fs.DirectoryExists(deep));
+  EXPECT_TRUE(fs.FileExists(deep + "\\long.txt"));
+  const std::vector<platform::TDirEntry> found = fs.FindFiles(deep + "\\*.*");
+  EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const auto& e) { return e.Name == "long.txt"; }));
+}
+
+TEST_F(FileSystemTest, MarksLinksToFolders) {
+  // A folder link made on the Linux side of the prefix (CMake makes it):
+  // Wine shows it as a folder with the reparse-point attribute, as Windows
+  // shows a junction.
+  const std::string fixture = Narrow(testing::ToWindowsPath(TINDREL_LINK_FIXTURE));
+  const std::vector<platform::TDirEntry> found = fs.FindFiles(fixture + "\\*.*");
+  const auto loop = std::find_if(found.begin(), found.end(), [](const auto& e) { return e.Name == "loop"; });
+  ASSERT_NE(loop, found.end());
+  EXPECT_TRUE(loop->IsFolder);
+  EXPECT_TRUE(loop->IsLink);
+  const auto plain = std::find_if(found.begin(), found.end(), [](const auto& e) { return e.Name == "sub"; });
+  ASSERT_NE(plain, found.end());
+  EXPECT_FALSE(plain->IsLink);
 }
 
 TEST_F(FileSystemTest, NothingToListGivesAnEmptyListing) {

@@ -2,7 +2,7 @@
 // arrive as the owner's kinds of report, on this thread.
 #include "win32/shell_notify.h"
 
-#include "support/win32_test_support.h"
+#include "win32_test_support.h"
 #include "win32/error.h"
 #include "win32/wide.h"
 

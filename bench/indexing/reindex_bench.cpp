@@ -1,0 +1,232 @@
+// The file index on a generated tree (bench/indexing/run makes it), under Wine:
+//   (a) a bare recursive enumeration with FindFirstFileExW (FindExInfoBasic,
+//       FIND_FIRST_EX_LARGE_FETCH), the floor any scan stands on;
+//   (b) the full reindex of the same tree on its worker, with the rows it
+//       wrote per second of write lock and the time the in-memory search
+//       takes to follow the commit;
+//   then, with the tree watched, a burst of creates, renames and deletes made
+//   by another process, and the time until the index agrees with the disk;
+//   and a burst big enough to overflow the change buffer, reconciled.
+// Figures are printed side by side; compare them within one run only.
+//
+//   reindex_bench.exe <tree> <work folder>
+//   reindex_bench.exe burst <folder> <count>   (the outside process)
+#include "app/index_sync.h"
+#include "index/file_store.h"
+#include "indexing/file_indexer.h"
+#include "search/search_index.h"
+#include "text/case_fold.h"
+#include "win32/file_system.h"
+#include "win32/handles.h"
+#include "win32/owner_queue.h"
+#include "win32/shell_notify.h"
+#include "win32/shortcut_reader.h"
+#include "win32/system_clock.h"
+#include "win32/wide.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tindrel;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+struct NoSpecialFolders : platform::ISpecialFolders {
+  std::string GetSpecialFolderPath(int) const override { return {}; }
+};
+
+// (a): files and folders below `dir`, the way the fastest plain walk goes.
+void Enumerate(const std::wstring& dir, std::int64_t& files, std::int64_t& folders) {
+  WIN32_FIND_DATAW data{};
+  win32::UniqueFind find{::FindFirstFileExW((L"\\\\?\\" + dir + L"\\*").c_str(), FindExInfoBasic, &data,
+                                            FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH)};
+  if (!find) return;
+  do {
+    const std::wstring_view name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      ++folders;
+      Enumerate(dir + L"\\" + data.cFileName, files, folders);
+    } else {
+      ++files;
+    }
+  } while (::FindNextFileW(find.get(), &data));
+}
+
+void PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (!done() && Clock::now() < deadline) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+}
+
+// The .txt files below `dir` on disk, folded.
+std::set<std::string> TxtOnDisk(const std::filesystem::path& dir) {
+  std::set<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".txt") {
+      paths.insert(text::FoldCase(win32::Narrow(entry.path().wstring())));
+    }
+  }
+  return paths;
+}
+
+std::set<std::string> TxtIndexedBelow(index::TFileStore& store, const std::string& dir) {
+  std::set<std::string> paths;
+  const std::string prefix = text::FoldCase(dir + "\\");
+  store.ForEach([&](const index::TFileData& row) {
+    const std::string folded = text::FoldCase(row.FilePath);
+    if (row.FileType == index::ftAuto && folded.starts_with(prefix)) paths.insert(folded);
+  });
+  return paths;
+}
+
+// The outside process: `count` operations in `dir`: 40% creates, then 30%
+// renames of created files, then 30% deletes of renamed ones. A quarter of
+// the created files remain, under their first names.
+int Burst(const std::wstring& dir, int count) {
+  std::filesystem::create_directories(dir);
+  const int creates = count * 4 / 10;
+  const int renames = count * 3 / 10;
+  const int deletes = count - creates - renames;
+  const auto name = [&](const wchar_t* prefix, int i) { return dir + L"\\" + prefix + std::to_wstring(i) + L".txt"; };
+  for (int i = 0; i < creates; ++i) {
+    win32::UniqueFile file{::CreateFileW(name(L"b", i).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)};
+  }
+  for (int i = 0; i < renames; ++i) ::MoveFileW(name(L"b", i).c_str(), name(L"r", i).c_str());
+  for (int i = 0; i < deletes && i < renames; ++i) ::DeleteFileW(name(L"r", i).c_str());
+  return 0;
+}
+
+bool RunOutside(const std::wstring& dir, int count) {
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" burst \"" + dir + L"\" " + std::to_wstring(count);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return false;
+  win32::UniqueKernelHandle process_handle(process.hProcess);
+  win32::UniqueKernelHandle thread_handle(process.hThread);
+  // The parent keeps handling reports while the burst runs.
+  PumpUntil([&] { return ::WaitForSingleObject(process_handle.get(), 0) == WAIT_OBJECT_0; }, std::chrono::seconds(600));
+  return true;
+}
+
+void Live(indexing::TFileIndexer& indexer, index::TFileStore& store, const std::wstring& tree, const wchar_t* name,
+          int count) {
+  const std::wstring dir = tree + L"\\" + name;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  PumpUntil([] { return false; }, std::chrono::seconds(2));  // let the removal's reports pass
+  const Clock::time_point start = Clock::now();
+  if (!RunOutside(dir, count)) {
+    std::printf("  %ls: could not start the outside process\n", name);
+    return;
+  }
+  const double burst = Seconds(start);
+  const Clock::time_point ended = Clock::now();
+  const std::set<std::string> disk = TxtOnDisk(dir);
+  const std::string dir8 = win32::Narrow(dir);
+  bool agreed = false;
+  PumpUntil([&] { return agreed = TxtIndexedBelow(store, dir8) == disk; }, std::chrono::seconds(120));
+  const double follow = Seconds(ended);
+  std::printf("  %-8ls %6d operations in %6.2f s; index agrees with the disk (%zu files): %s, %.2f s after the burst ended\n",
+              name, count, burst, disk.size(), agreed ? "yes" : "NO", follow);
+  (void)indexer;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc == 4 && std::wstring_view(argv[1]) == L"burst") return Burst(argv[2], std::stoi(argv[3]));
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: reindex_bench <tree> <work folder>\n");
+    return 2;
+  }
+  const std::wstring tree = argv[1];
+  const std::filesystem::path work = argv[2];
+  win32::ComApartment apartment;
+
+  // (a)
+  std::int64_t files = 0, folders = 0;
+  Clock::time_point start = Clock::now();
+  Enumerate(tree, files, folders);
+  const double enumerate = Seconds(start);
+  std::printf("tree: %lld files in %lld folders\n", static_cast<long long>(files), static_cast<long long>(folders));
+  std::printf("(a) bare enumeration             %8.2f s\n", enumerate);
+
+  // (b)
+  const std::filesystem::path db = work / L"Tindrel.db";
+  for (const wchar_t* suffix : {L"", L"-wal", L"-shm"}) std::filesystem::remove(db.wstring() + suffix);
+  win32::TSystemClock clock;
+  win32::TShortcutReader shortcuts;
+  win32::TFileSystem file_system;
+  NoSpecialFolders special;
+  index::TFileStore store(db, clock, shortcuts);
+  store.SyncDb();
+  search::TSearchIndex search_index;
+  app::TIndexSync sync(store, search_index);
+  settings::TSettings settings;
+  settings.IncludeExt = ".txt";
+  settings.IncludeDir = win32::Narrow(tree);
+  settings.AutoIndexAllPrograms = settings.AutoIndexDesktop = settings.AutoIndexAdministrativeTools =
+      settings.AutoIndexFavorites = false;
+  win32::TFolderWatcher watcher;
+  win32::TOwnerQueue queue([](std::exception_ptr) { std::fprintf(stderr, "error in a posted job\n"); });
+  double search_ready = 0;
+  bool failed = false;
+  indexing::TFileIndexerServices services;
+  services.files = &file_system;
+  services.special = &special;
+  services.watcher = &watcher;
+  services.PostToOwner = [&](std::function<void()> job) { queue.Post(std::move(job)); };
+  services.OpenStore = [&] { return std::make_unique<index::TFileStore>(db, clock, shortcuts); };
+  services.EnterWorker = [](const std::function<void()>& run) {
+    win32::ComApartment worker_apartment;
+    run();
+  };
+  services.IndexReplaced = [&] {
+    const Clock::time_point refresh = Clock::now();
+    sync.Refresh();
+    search_ready = Seconds(refresh);
+  };
+  services.ReportError = [&](std::exception_ptr error) {
+    failed = true;
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "reindex failed: %s\n", e.what());
+    }
+  };
+  indexing::TFileIndexer indexer(store, settings, std::move(services));
+  start = Clock::now();
+  indexer.UpdateFilter();
+  PumpUntil([&] { return !indexer.Reindexing(); }, std::chrono::seconds(3600));
+  const double reindex = Seconds(start);
+  if (failed || !indexer.LastResult()) return 1;
+  const indexing::TReindexResult& result = *indexer.LastResult();
+  std::printf("(b) full reindex                 %8.2f s  = %.2f x (a)\n", reindex, reindex / enumerate);
+  std::printf("    rows written                 %8lld in %.2f s of write lock = %.0f rows/s\n",
+              static_cast<long long>(result.Inserted), result.LockSeconds, result.Inserted / result.LockSeconds);
+  std::printf("    search follows the commit in %8.2f s (%zu entries)\n", search_ready, search_index.Size());
+
+  std::printf("live (the tree watched, bursts from another process):\n");
+  Live(indexer, store, tree, L"burst", 10000);
+  Live(indexer, store, tree, L"flood", 150000);
+  return 0;
+}
