@@ -10,34 +10,35 @@
 
 namespace tindrel::indexing {
 
-// CSIDL numbers of the platform.
+// The platform's CSIDL numbers (CSIDL_ADMINTOOLS is csidlAdminTools here:
+// <windows.h> makes the CSIDL_ names macros).
 enum TCsidl : int {
-  CSIDL_DESKTOP = 0, CSIDL_INTERNET = 1, CSIDL_PROGRAMS = 2, CSIDL_CONTROLS = 3, CSIDL_PRINTERS = 4,
-  CSIDL_PERSONAL = 5, CSIDL_FAVORITES = 6, CSIDL_STARTUP = 7, CSIDL_RECENT = 8, CSIDL_SENDTO = 9,
-  CSIDL_BITBUCKET = 10, CSIDL_STARTMENU = 11, CSIDL_MYDOCUMENTS = 12, CSIDL_MYMUSIC = 13, CSIDL_MYVIDEO = 14,
-  CSIDL_DESKTOPDIRECTORY = 16, CSIDL_DRIVES = 17, CSIDL_NETWORK = 18, CSIDL_NETHOOD = 19, CSIDL_FONTS = 20,
-  CSIDL_TEMPLATES = 21, CSIDL_COMMON_STARTMENU = 22, CSIDL_COMMON_PROGRAMS = 23, CSIDL_COMMON_STARTUP = 24,
-  CSIDL_COMMON_DESKTOPDIRECTORY = 25, CSIDL_APPDATA = 26, CSIDL_PRINTHOOD = 27, CSIDL_LOCAL_APPDATA = 28,
-  CSIDL_ALTSTARTUP = 29, CSIDL_COMMON_ALTSTARTUP = 30, CSIDL_COMMON_FAVORITES = 31, CSIDL_INTERNET_CACHE = 32,
-  CSIDL_COOKIES = 33, CSIDL_HISTORY = 34, CSIDL_COMMON_APPDATA = 35, CSIDL_WINDOWS = 36, CSIDL_SYSTEM = 37,
-  CSIDL_PROGRAM_FILES = 38, CSIDL_MYPICTURES = 39, CSIDL_PROFILE = 40, CSIDL_PROGRAM_FILES_COMMON = 43,
-  CSIDL_COMMON_TEMPLATES = 45, CSIDL_COMMON_DOCUMENTS = 46, CSIDL_COMMON_ADMINTOOLS = 47, CSIDL_ADMINTOOLS = 48,
-  CSIDL_COMMON_MUSIC = 53, CSIDL_COMMON_PICTURES = 54, CSIDL_COMMON_VIDEO = 55, CSIDL_CDBURN_AREA = 59,
-  CSIDL_PROFILES = 62,
+  csidlDesktop = 0, csidlInternet = 1, csidlPrograms = 2, csidlControls = 3, csidlPrinters = 4,
+  csidlPersonal = 5, csidlFavorites = 6, csidlStartup = 7, csidlRecent = 8, csidlSendTo = 9,
+  csidlBitBucket = 10, csidlStartMenu = 11, csidlMyDocuments = 12, csidlMyMusic = 13, csidlMyVideo = 14,
+  csidlDesktopDirectory = 16, csidlDrives = 17, csidlNetwork = 18, csidlNetHood = 19, csidlFonts = 20,
+  csidlTemplates = 21, csidlCommonStartMenu = 22, csidlCommonPrograms = 23, csidlCommonStartup = 24,
+  csidlCommonDesktopDirectory = 25, csidlAppData = 26, csidlPrintHood = 27, csidlLocalAppData = 28,
+  csidlAltStartup = 29, csidlCommonAltStartup = 30, csidlCommonFavorites = 31, csidlInternetCache = 32,
+  csidlCookies = 33, csidlHistory = 34, csidlCommonAppData = 35, csidlWindows = 36, csidlSystem = 37,
+  csidlProgramFiles = 38, csidlMyPictures = 39, csidlProfile = 40, csidlProgramFilesCommon = 43,
+  csidlCommonTemplates = 45, csidlCommonDocuments = 46, csidlCommonAdminTools = 47, csidlAdminTools = 48,
+  csidlCommonMusic = 53, csidlCommonPictures = 54, csidlCommonVideo = 55, csidlCdBurnArea = 59,
+  csidlProfiles = 62,
 };
 
 // The folders a full reindex inserts as entries, in call order.
 inline constexpr std::array<TCsidl, 50> kSpecialDirs = {
-    CSIDL_ADMINTOOLS, CSIDL_ALTSTARTUP, CSIDL_APPDATA, CSIDL_BITBUCKET, CSIDL_CDBURN_AREA,
-    CSIDL_COMMON_ADMINTOOLS, CSIDL_COMMON_ALTSTARTUP, CSIDL_COMMON_APPDATA, CSIDL_COMMON_DESKTOPDIRECTORY,
-    CSIDL_COMMON_DOCUMENTS, CSIDL_COMMON_FAVORITES, CSIDL_COMMON_MUSIC, CSIDL_COMMON_PICTURES,
-    CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_STARTMENU, CSIDL_COMMON_STARTUP, CSIDL_COMMON_TEMPLATES,
-    CSIDL_COMMON_VIDEO, CSIDL_CONTROLS, CSIDL_COOKIES, CSIDL_DESKTOP, CSIDL_DESKTOPDIRECTORY, CSIDL_DRIVES,
-    CSIDL_FAVORITES, CSIDL_FONTS, CSIDL_HISTORY, CSIDL_INTERNET, CSIDL_INTERNET_CACHE, CSIDL_LOCAL_APPDATA,
-    CSIDL_MYDOCUMENTS, CSIDL_MYMUSIC, CSIDL_MYPICTURES, CSIDL_MYVIDEO, CSIDL_NETHOOD, CSIDL_NETWORK,
-    CSIDL_PERSONAL, CSIDL_PRINTERS, CSIDL_PRINTHOOD, CSIDL_PROFILE, CSIDL_PROFILES, CSIDL_PROGRAM_FILES,
-    CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAMS, CSIDL_RECENT, CSIDL_SENDTO, CSIDL_STARTMENU, CSIDL_STARTUP,
-    CSIDL_SYSTEM, CSIDL_TEMPLATES, CSIDL_WINDOWS,
+    csidlAdminTools, csidlAltStartup, csidlAppData, csidlBitBucket, csidlCdBurnArea,
+    csidlCommonAdminTools, csidlCommonAltStartup, csidlCommonAppData, csidlCommonDesktopDirectory,
+    csidlCommonDocuments, csidlCommonFavorites, csidlCommonMusic, csidlCommonPictures,
+    csidlCommonPrograms, csidlCommonStartMenu, csidlCommonStartup, csidlCommonTemplates,
+    csidlCommonVideo, csidlControls, csidlCookies, csidlDesktop, csidlDesktopDirectory, csidlDrives,
+    csidlFavorites, csidlFonts, csidlHistory, csidlInternet, csidlInternetCache, csidlLocalAppData,
+    csidlMyDocuments, csidlMyMusic, csidlMyPictures, csidlMyVideo, csidlNetHood, csidlNetwork,
+    csidlPersonal, csidlPrinters, csidlPrintHood, csidlProfile, csidlProfiles, csidlProgramFiles,
+    csidlProgramFilesCommon, csidlPrograms, csidlRecent, csidlSendTo, csidlStartMenu, csidlStartup,
+    csidlSystem, csidlTemplates, csidlWindows,
 };
 
 // One switch and its two folders: the one shared by all users first.
@@ -48,10 +49,10 @@ struct TShortcutGroup {
 };
 
 inline constexpr std::array<TShortcutGroup, 4> kShortcutGroups = {{
-    {&settings::TSettings::AutoIndexAllPrograms, CSIDL_COMMON_PROGRAMS, CSIDL_PROGRAMS},
-    {&settings::TSettings::AutoIndexDesktop, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_DESKTOPDIRECTORY},
-    {&settings::TSettings::AutoIndexAdministrativeTools, CSIDL_COMMON_ADMINTOOLS, CSIDL_ADMINTOOLS},
-    {&settings::TSettings::AutoIndexFavorites, CSIDL_COMMON_FAVORITES, CSIDL_FAVORITES},
+    {&settings::TSettings::AutoIndexAllPrograms, csidlCommonPrograms, csidlPrograms},
+    {&settings::TSettings::AutoIndexDesktop, csidlCommonDesktopDirectory, csidlDesktopDirectory},
+    {&settings::TSettings::AutoIndexAdministrativeTools, csidlCommonAdminTools, csidlAdminTools},
+    {&settings::TSettings::AutoIndexFavorites, csidlCommonFavorites, csidlFavorites},
 }};
 
 }  // namespace tindrel::indexing

@@ -1,6 +1,6 @@
 #include "win32/owner_queue.h"
 
-#include "win32/error.h"
+#include "win32/message_window.h"
 
 namespace tindrel::win32 {
 namespace {
@@ -9,24 +9,8 @@ constexpr wchar_t kWindowClass[] = L"TindrelOwnerQueue";
 
 }  // namespace
 
-TOwnerQueue::TOwnerQueue(ExceptionSink sink) : sink_(std::move(sink)) {
-  static const bool registered = [] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = &TOwnerQueue::WndProc;
-    window_class.hInstance = ::GetModuleHandleW(nullptr);
-    window_class.lpszClassName = kWindowClass;
-    if (::RegisterClassExW(&window_class) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-      ThrowLastError("RegisterClassExW for the owner queue");
-    }
-    return true;
-  }();
-  (void)registered;
-  window_.reset(::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  ::GetModuleHandleW(nullptr), nullptr));
-  if (!window_) ThrowLastError("CreateWindowExW for the owner queue");
-  ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
+TOwnerQueue::TOwnerQueue(ExceptionSink sink)
+    : sink_(std::move(sink)), window_(CreateMessageWindow(kWindowClass, &TOwnerQueue::WndProc, this)) {}
 
 TOwnerQueue::~TOwnerQueue() {
   ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
@@ -40,7 +24,7 @@ void TOwnerQueue::Post(std::function<void()> job) {
 
 LRESULT CALLBACK TOwnerQueue::WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != kRunMessage) return ::DefWindowProcW(window, message, wparam, lparam);
-  auto* self = reinterpret_cast<TOwnerQueue*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = MessageWindowOwner<TOwnerQueue>(window);
   if (self != nullptr) self->RunWaiting();
   return 0;
 }

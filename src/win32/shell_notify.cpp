@@ -3,6 +3,7 @@
 #include "text/case_fold.h"
 #include "win32/error.h"
 #include "win32/file_paths.h"
+#include "win32/message_window.h"
 #include "win32/wide.h"
 
 #include <atomic>
@@ -19,21 +20,6 @@ constexpr wchar_t kWindowClass[] = L"TindrelShellNotify";
 constexpr ULONG_PTR kStopKey = ~ULONG_PTR{0};
 // Reads of more than 64 KiB fail on network folders.
 constexpr DWORD kBufferBytes = 64 * 1024;
-
-void RegisterWindowClass(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = ::GetModuleHandleW(nullptr);
-    window_class.lpszClassName = kWindowClass;
-    if (::RegisterClassExW(&window_class) == 0 && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-      ThrowLastError("RegisterClassExW for the change watcher");
-    }
-    return true;
-  }();
-  (void)registered;
-}
 
 std::wstring WithoutTrailingBackslash(std::wstring path) {
   // A drive root keeps its backslash: "d:" alone is the drive's current folder.
@@ -373,11 +359,7 @@ void TShellNotify::Open() {
     // folder's changes: a watcher needs folders.
     if (path_list_.empty()) throw Win32Error("Watching no folder", ERROR_PATH_NOT_FOUND);
     if (path_list_.size() > kMaxPaths) throw Win32Error("Watching more than 1024 folders", ERROR_TOO_MANY_OPEN_FILES);
-    RegisterWindowClass(&TShellNotify::WndProc);
-    window_.reset(::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    ::GetModuleHandleW(nullptr), nullptr));
-    if (!window_) ThrowLastError("CreateWindowExW for the change watcher");
-    ::SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    window_ = CreateMessageWindow(kWindowClass, &TShellNotify::WndProc, this);
     reader_ = std::make_unique<TReader>(window_.get(), path_list_, notify_events_);
   } catch (...) {
     Close();
@@ -393,7 +375,7 @@ void TShellNotify::Close() noexcept {
 
 LRESULT CALLBACK TShellNotify::WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message != WM_SHELLNOTIFY) return ::DefWindowProcW(window, message, wparam, lparam);
-  auto* self = reinterpret_cast<TShellNotify*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = MessageWindowOwner<TShellNotify>(window);
   if (self != nullptr) self->Deliver();
   return 0;
 }

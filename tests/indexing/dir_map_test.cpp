@@ -12,10 +12,10 @@ using testing::FakeSpecialFolders;
 
 struct MapFixture : ::testing::Test {
   MapFixture() {
-    special.paths = {{CSIDL_COMMON_PROGRAMS, "c:\\all\\programs"}, {CSIDL_PROGRAMS, "c:\\me\\programs"},
-                     {CSIDL_COMMON_DESKTOPDIRECTORY, "c:\\all\\desktop"}, {CSIDL_DESKTOPDIRECTORY, "c:\\me\\desktop"},
-                     {CSIDL_ADMINTOOLS, "c:\\me\\admin"}, {CSIDL_COMMON_FAVORITES, "c:\\all\\favorites"},
-                     {CSIDL_FAVORITES, "c:\\me\\favorites"}};
+    special.paths = {{csidlCommonPrograms, "c:\\all\\programs"}, {csidlPrograms, "c:\\me\\programs"},
+                     {csidlCommonDesktopDirectory, "c:\\all\\desktop"}, {csidlDesktopDirectory, "c:\\me\\desktop"},
+                     {csidlAdminTools, "c:\\me\\admin"}, {csidlCommonFavorites, "c:\\all\\favorites"},
+                     {csidlFavorites, "c:\\me\\favorites"}};
     settings.IncludeExt = " .txt,.DOC ,.pdf";
     settings.IncludeDir = "d:,e:\\Work\r\nd:\\";
   }

@@ -25,9 +25,9 @@ class FileIndexerTest : public ::testing::Test {
     settings.IncludeDir = "d:\\docs,e:";
     settings.AutoIndexAllPrograms = settings.AutoIndexAdministrativeTools = settings.AutoIndexFavorites = false;
     settings.AutoIndexDesktop = true;
-    special.paths = {{CSIDL_DESKTOP, "c:\\me\\desktop"}, {CSIDL_DESKTOPDIRECTORY, "c:\\me\\desktop"},
-                     {CSIDL_COMMON_DESKTOPDIRECTORY, "c:\\all\\desktop"}, {CSIDL_FAVORITES, "c:\\me\\favorites"},
-                     {CSIDL_WINDOWS, "c:\\windows"}};
+    special.paths = {{csidlDesktop, "c:\\me\\desktop"}, {csidlDesktopDirectory, "c:\\me\\desktop"},
+                     {csidlCommonDesktopDirectory, "c:\\all\\desktop"}, {csidlFavorites, "c:\\me\\favorites"},
+                     {csidlWindows, "c:\\windows"}};
     for (const auto& [csidl, path] : special.paths) files.AddFolder(path);
     files.AddFolder("d:\\docs");
     files.AddFolder("e:\\");
@@ -186,9 +186,9 @@ TEST_F(FileIndexerTest, StartWatchWatchesEveryMapFolderAndSkipsOneThatCannotBeWa
 // -- Special folders --
 
 TEST_F(FileIndexerTest, UpdateSpecialDirEntersAFolderOnceAndSkipsFoldersWithoutAPath) {
-  indexer->UpdateSpecialDir(CSIDL_DESKTOP);
-  indexer->UpdateSpecialDir(CSIDL_DESKTOPDIRECTORY);
-  indexer->UpdateSpecialDir(CSIDL_BITBUCKET);
+  indexer->UpdateSpecialDir(csidlDesktop);
+  indexer->UpdateSpecialDir(csidlDesktopDirectory);
+  indexer->UpdateSpecialDir(csidlBitBucket);
   EXPECT_EQ(Paths(), std::vector<std::string>{"c:\\me\\desktop"});
   EXPECT_EQ(store->GetOne("c:\\me\\desktop", index::ftAuto)->FileName, "desktop");
 }
@@ -200,8 +200,8 @@ TEST_F(FileIndexerTest, SwitchingAGroupOnAddsItsShortcutsAndWatchesItsFolders) {
   Add("d:\\docs\\kept.txt");
   indexer->StartWatch();
   settings.AutoIndexFavorites = true;
-  indexer->UpdateShortcutsInSpecialFolder(CSIDL_COMMON_FAVORITES);  // no path: nothing
-  indexer->UpdateShortcutsInSpecialFolder(CSIDL_FAVORITES);
+  indexer->UpdateShortcutsInSpecialFolder(csidlCommonFavorites);  // no path: nothing
+  indexer->UpdateShortcutsInSpecialFolder(csidlFavorites);
   EXPECT_THAT(Paths(), UnorderedElementsAreArray({"d:\\docs\\kept.txt", "c:\\me\\favorites\\Site.url",
                                                   "c:\\me\\favorites\\sub\\Tool.lnk"}));
   EXPECT_EQ(watcher.Folders().back(), "c:\\me\\favorites");

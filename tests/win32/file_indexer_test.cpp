@@ -59,8 +59,8 @@ class FileIndexerWindowsTest : public ::testing::Test {
   FileIndexerWindowsTest() : folder(L"tindrel_indexer") {
     root = folder.path();
     for (const char* name : {"inc", "desk", "start"}) fs::create_directories(root / name);
-    special.paths = {{indexing::CSIDL_DESKTOPDIRECTORY, Narrow((root / "desk").wstring())},
-                     {indexing::CSIDL_PROGRAMS, Narrow((root / "start").wstring())}};
+    special.paths = {{indexing::csidlDesktopDirectory, Narrow((root / "desk").wstring())},
+                     {indexing::csidlPrograms, Narrow((root / "start").wstring())}};
     settings.IncludeExt = ".txt,.doc";
     settings.IncludeDir = Narrow((root / "inc").wstring()) + "," + Narrow((root / "missing").wstring());
     settings.AutoIndexAdministrativeTools = settings.AutoIndexFavorites = false;
@@ -171,9 +171,9 @@ TEST_F(FileIndexerWindowsTest, AScanDoesNotFollowALinkThatLoopsBack) {
 
 TEST_F(FileIndexerWindowsTest, TheSpecialFoldersOfThePrefixResolve) {
   TSpecialFolders real;
-  EXPECT_FALSE(real.GetSpecialFolderPath(indexing::CSIDL_DESKTOPDIRECTORY).empty());
-  EXPECT_FALSE(real.GetSpecialFolderPath(indexing::CSIDL_WINDOWS).empty());
-  EXPECT_TRUE(real.GetSpecialFolderPath(indexing::CSIDL_BITBUCKET).empty());
+  EXPECT_FALSE(real.GetSpecialFolderPath(indexing::csidlDesktopDirectory).empty());
+  EXPECT_FALSE(real.GetSpecialFolderPath(indexing::csidlWindows).empty());
+  EXPECT_TRUE(real.GetSpecialFolderPath(indexing::csidlBitBucket).empty());
 }
 
 // The child of the next test: reindexes the tree it is given, and tells the
