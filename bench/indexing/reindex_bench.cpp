@@ -115,7 +115,8 @@ int Burst(const std::wstring& dir, int count) {
 bool RunOutside(const std::wstring& dir, int count) {
   wchar_t self[MAX_PATH];
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(self) + L"\" burst \"" + dir + L"\" " + std::to_wstring(count);
+  std::wstring command = std::wstring(L"\"").append(self).append(L"\" burst \"").append(dir).append(L"\" ") +
+                         std::to_wstring(count);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};

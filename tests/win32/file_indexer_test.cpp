@@ -123,9 +123,14 @@ TEST_F(FileIndexerWindowsTest, ReindexThenFollowTheDisk) {
   MakeLink(root / "start" / "Notepad.lnk", L"C:\\windows\\notepad.exe");
   // A path beyond 260 characters.
   fs::path deep = root / "inc";
-  while (deep.wstring().size() < 300) deep /= std::wstring(40, L'q');
-  fs::create_directories(L"\\\\?\\" + deep.wstring());
-  std::ofstream(fs::path(L"\\\\?\\" + (deep / L"long.txt").wstring())) << "x";
+  while (deep.wstring().size() < 300) {
+    deep /= std::wstring(40, L'q');
+    ASSERT_TRUE(::CreateDirectoryW(std::wstring(L"\\\\?\\").append(deep.wstring()).c_str(), nullptr));
+  }
+  UniqueFile long_file{::CreateFileW(std::wstring(L"\\\\?\\").append(deep.wstring()).append(L"\\long.txt").c_str(),
+                                     GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)};
+  ASSERT_TRUE(long_file);
+  long_file.reset();
 
   ASSERT_TRUE(Reindex());
   EXPECT_EQ(errors, 0);
@@ -216,7 +221,7 @@ TEST_F(FileIndexerWindowsTest, AReindexKilledHalfwayLeavesThePreviousIndex) {
   ::SetEnvironmentVariableW(L"TINDREL_CHILD_DB", (root / "Tindrel.db").wstring().c_str());
   wchar_t self[MAX_PATH];
   ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  std::wstring command = L"\"" + std::wstring(self) +
+  std::wstring command = std::wstring(L"\"").append(self) +
                          L"\" --gtest_also_run_disabled_tests --gtest_filter=FileIndexerWindowsTest.DISABLED_ReindexChild";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

@@ -86,14 +86,20 @@ TEST_F(FileSystemTest, ListsAWholeFolderWithUnicodeNames) {
 TEST_F(FileSystemTest, ReachesPathsLongerThanTheClassicLimit) {
   std::string deep = dir.path();
   while (deep.size() < 400) {
-    deep += "\\" + std::string(40, 'd');
-    ASSERT_TRUE(::CreateDirectoryW((L"\\\\?\\" + Widen(deep)).c_str(), nullptr)) << deep.size();
+    deep.append("\\").append(40, 'd');
+    ASSERT_TRUE(::CreateDirectoryW(std::wstring(L"\\\\?\\").append(Widen(deep)).c_str(), nullptr)) << deep.size();
   }
   MakeFile("\\\\?\\" + deep + "\\long.txt");
   EXPECT_TRUE(fs.DirectoryExists(deep));
   EXPECT_TRUE(fs.FileExists(deep + "\\long.txt"));
   const std::vector<platform::TDirEntry> found = fs.FindFiles(deep + "\\*.*");
   EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const auto& e) { return e.Name == "long.txt"; }));
+  // The temporary folder's own removal cannot reach this deep.
+  ::DeleteFileW(std::wstring(L"\\\\?\\").append(Widen(deep)).append(L"\\long.txt").c_str());
+  while (deep.size() > dir.path().size()) {
+    ::RemoveDirectoryW(std::wstring(L"\\\\?\\").append(Widen(deep)).c_str());
+    deep.resize(deep.rfind('\\'));
+  }
 }
 
 TEST_F(FileSystemTest, MarksLinksToFolders) {
