@@ -4,6 +4,7 @@
 #include "indexing/file_indexer.h"
 
 #include "index/file_store.h"
+#include "indexing/fakes.h"
 #include "indexing/folder_scan.h"
 #include "indexing/special_folders.h"
 #include "win32/error.h"
@@ -31,15 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using tindrel::testing::PumpMessagesUntil;
-
-class MappedSpecialFolders : public platform::ISpecialFolders {
- public:
-  std::map<int, std::string> paths;
-  std::string GetSpecialFolderPath(int csidl) const override {
-    const auto found = paths.find(csidl);
-    return found == paths.end() ? std::string() : found->second;
-  }
-};
 
 void WriteFile(const fs::path& path, std::string_view text = "x") {
   fs::create_directories(path.parent_path());
@@ -104,7 +96,7 @@ class FileIndexerWindowsTest : public ::testing::Test {
   TSystemClock clock;
   TShortcutReader shortcuts;
   TFileSystem files;
-  MappedSpecialFolders special;
+  indexing::testing::FakeSpecialFolders special;
   TFolderWatcher watcher;
   TOwnerQueue queue{[this](std::exception_ptr) { ++errors; }};
   settings::TSettings settings;
