@@ -11,7 +11,7 @@
 namespace tindrel::search {
 namespace {
 
-constexpr unsigned kFeatures = 256;
+constexpr unsigned kFeatures = 128;
 constexpr std::size_t kTailLimit = 256;
 // Rebuild everything once dead slots or dead text outweigh the living.
 constexpr std::size_t kDeadSlack = 4096;
@@ -31,7 +31,7 @@ unsigned UnigramBit(unsigned char c) {
   }
 }
 
-// Columns 64-255: byte pairs and triples, hashed.
+// Columns 64-127: byte pairs and triples, hashed.
 unsigned GramBit(std::uint32_t packed) {
   const std::uint64_t h = packed * 0x9E3779B97F4A7C15ull;
   return 64u + static_cast<unsigned>((h >> 32) % (kFeatures - 64));
@@ -71,71 +71,69 @@ std::uint32_t CheckedOffset(std::size_t value) {
 
 // ---- IdMap ----
 
-std::size_t TSearchIndex::IdMap::Probe(std::int32_t id) const {
-  const std::uint64_t h = static_cast<std::uint32_t>(id) * 0x9E3779B97F4A7C15ull;
-  return static_cast<std::size_t>(h >> 20) & (cells_.size() - 1);
+std::size_t TSearchIndex::IdMap::Home(std::int32_t id) const {
+  const std::uint32_t h = static_cast<std::uint32_t>(id) * 0x9E3779B9u;
+  return static_cast<std::size_t>((std::uint64_t{h} * cells_.size()) >> 32);
 }
 
-std::uint32_t TSearchIndex::IdMap::Find(std::int32_t id) const {
-  if (cells_.empty()) return kNone;
-  const std::size_t mask = cells_.size() - 1;
-  for (std::size_t i = Probe(id);; i = (i + 1) & mask) {
-    const Cell& c = cells_[i];
-    if (c.slot == kNone) return kNone;
-    if (c.slot != kErased && c.id == id) return c.slot;
+std::size_t TSearchIndex::IdMap::Locate(std::int32_t id, const std::vector<Slot>& slots) const {
+  const std::size_t n = cells_.size();
+  if (n == 0) return n;
+  for (std::size_t i = Home(id);; i = i + 1 == n ? 0 : i + 1) {
+    const std::uint32_t c = cells_[i];
+    if (c == kNone) return n;
+    if (c != kErased && slots[c].id == id) return i;
   }
 }
 
-void TSearchIndex::IdMap::Assign(std::int32_t id, std::uint32_t slot) {
-  if ((used_ + 1) * 10 > cells_.size() * 7) Grow();
-  const std::size_t mask = cells_.size() - 1;
-  std::size_t free_cell = cells_.size();
-  for (std::size_t i = Probe(id);; i = (i + 1) & mask) {
-    Cell& c = cells_[i];
-    if (c.slot == kNone) {
-      if (free_cell == cells_.size()) {
-        free_cell = i;
-        ++used_;
-      }
-      break;
-    }
-    if (c.slot == kErased) {
-      if (free_cell == cells_.size()) free_cell = i;
-    } else if (c.id == id) {
-      c.slot = slot;
-      return;
-    }
+std::uint32_t TSearchIndex::IdMap::Find(std::int32_t id, const std::vector<Slot>& slots) const {
+  const std::size_t i = Locate(id, slots);
+  return i == cells_.size() ? kNone : cells_[i];
+}
+
+std::size_t TSearchIndex::IdMap::CellOf(std::int32_t id, const std::vector<Slot>& slots) const {
+  const std::size_t i = Locate(id, slots);
+  if (i == cells_.size()) throw std::logic_error("search index: an indexed id has no cell");
+  return i;
+}
+
+void TSearchIndex::IdMap::Assign(std::int32_t id, std::uint32_t slot, const std::vector<Slot>& slots) {
+  if (const std::size_t i = Locate(id, slots); i != cells_.size()) {
+    cells_[i] = slot;
+    return;
   }
-  cells_[free_cell] = {id, slot};
-}
-
-void TSearchIndex::IdMap::Erase(std::int32_t id) {
-  if (cells_.empty()) return;
-  const std::size_t mask = cells_.size() - 1;
-  for (std::size_t i = Probe(id);; i = (i + 1) & mask) {
-    Cell& c = cells_[i];
-    if (c.slot == kNone) return;
-    if (c.slot != kErased && c.id == id) {
-      c.slot = kErased;
-      return;
-    }
+  // At most three cells in four in use, so that probes stay short.
+  if ((used_ + 1) * 4 > cells_.size() * 3) {
+    std::size_t living = 0;
+    for (const std::uint32_t c : cells_) living += (c != kNone && c != kErased) ? 1 : 0;
+    Rehash(std::max<std::size_t>(64, (living + 1) * 2), slots);
   }
+  const std::size_t n = cells_.size();
+  std::size_t i = Home(id);
+  while (cells_[i] != kNone && cells_[i] != kErased) i = i + 1 == n ? 0 : i + 1;
+  if (cells_[i] == kNone) ++used_;
+  cells_[i] = slot;
 }
 
-void TSearchIndex::IdMap::Clear() {
-  cells_.clear();
-  used_ = 0;
+void TSearchIndex::IdMap::Erase(std::int32_t id, const std::vector<Slot>& slots) {
+  if (const std::size_t i = Locate(id, slots); i != cells_.size()) cells_[i] = kErased;
 }
 
-void TSearchIndex::IdMap::Grow() {
-  std::vector<Cell> old;
+void TSearchIndex::IdMap::Reserve(std::size_t count, const std::vector<Slot>& slots) {
+  const std::size_t wanted = std::max<std::size_t>(64, count * 4 / 3 + 1);
+  if (wanted > cells_.size()) Rehash(wanted, slots);
+}
+
+void TSearchIndex::IdMap::Rehash(std::size_t cells, const std::vector<Slot>& slots) {
+  std::vector<std::uint32_t> old(cells, kNone);
   old.swap(cells_);
-  std::size_t living = 0;
-  for (const Cell& c : old) living += (c.slot != kNone && c.slot != kErased) ? 1 : 0;
-  cells_.assign(std::max<std::size_t>(64, std::bit_ceil((living + 1) * 2)), Cell{0, kNone});
   used_ = 0;
-  for (const Cell& c : old) {
-    if (c.slot != kNone && c.slot != kErased) Assign(c.id, c.slot);
+  for (const std::uint32_t c : old) {
+    if (c == kNone || c == kErased) continue;
+    std::size_t i = Home(slots[c].id);
+    while (cells_[i] != kNone) i = i + 1 == cells_.size() ? 0 : i + 1;
+    cells_[i] = c;
+    ++used_;
   }
 }
 
@@ -152,10 +150,13 @@ bool TSearchIndex::Before(const Slot& a, const Slot& b) const {
   return a.id < b.id;
 }
 
+// Growth by a quarter, not by doubling: at a million entries a doubling
+// would hold tens of megabytes that are never used.
 void TSearchIndex::EnsureCapacity(std::size_t slots) {
+  if (slots > slots_.capacity()) slots_.reserve(std::max(slots, slots_.capacity() + slots_.capacity() / 4));
   const std::size_t words = (slots + 63) / 64;
   if (words <= words_cap_) return;
-  const std::size_t cap = std::max({words, words_cap_ * 2, std::size_t{16}});
+  const std::size_t cap = std::max({words, words_cap_ + words_cap_ / 4, std::size_t{16}});
   std::vector<std::uint64_t> bits(kFeatures * cap, 0);
   for (unsigned f = 0; f < kFeatures && words_cap_ > 0; ++f) {
     std::copy_n(bits_.begin() + static_cast<std::ptrdiff_t>(f * words_cap_), words_cap_,
@@ -163,7 +164,13 @@ void TSearchIndex::EnsureCapacity(std::size_t slots) {
   }
   bits_.swap(bits);
   alive_.resize(cap, 0);
+  alive_.shrink_to_fit();
   words_cap_ = cap;
+}
+
+void TSearchIndex::ReserveText(std::size_t more) {
+  const std::size_t needed = arena_.size() + more;
+  if (needed > arena_.capacity()) arena_.reserve(std::max(needed, arena_.capacity() + arena_.capacity() / 4));
 }
 
 void TSearchIndex::SetBits(std::uint32_t slot) {
@@ -194,6 +201,8 @@ void TSearchIndex::ClearBits(std::uint32_t begin, std::uint32_t end) {
 
 void TSearchIndex::Append(const index::TFileData& entry) {
   EnsureCapacity(slots_.size() + 1);
+  // Lower-casing may change a text's length a little either way.
+  ReserveText(entry.FullName.size() + entry.FileName.size() + 8);
   Slot s{};
   s.id = entry.FileId;
   s.hot = entry.Hot;
@@ -203,22 +212,24 @@ void TSearchIndex::Append(const index::TFileData& entry) {
   const bool name_heads_text = full.starts_with(entry.FileName) &&
                                (full.size() == entry.FileName.size() ||
                                 (static_cast<unsigned char>(full[entry.FileName.size()]) & 0xC0) != 0x80);
+  std::size_t name_len = 0;
   if (name_heads_text) {
     // The usual case: the name heads the search text, so it is stored once
     // (lower-cased in two pieces split between two characters).
     text::AppendToLower(arena_, entry.FileName);
-    s.name_off = s.text_off;
-    s.name_len = CheckedOffset(arena_.size() - text_off);
+    name_len = arena_.size() - text_off;
     text::AppendToLower(arena_, full.substr(entry.FileName.size()));
     s.text_len = CheckedOffset(arena_.size() - text_off);
   } else {
     text::AppendToLower(arena_, entry.FullName);
     s.text_len = CheckedOffset(arena_.size() - text_off);
-    s.name_off = CheckedOffset(arena_.size());
+    const std::size_t name_off = arena_.size();
     text::AppendToLower(arena_, entry.FileName);
-    s.name_len = CheckedOffset(arena_.size() - s.name_off);
+    name_len = arena_.size() - name_off;
   }
   CheckedOffset(arena_.size());
+  if (name_len >= kNameAfterText) throw std::length_error("search index: a name of 2 GiB or more");
+  s.name = static_cast<std::uint32_t>(name_len) | (name_heads_text ? 0u : kNameAfterText);
   const auto slot = static_cast<std::uint32_t>(slots_.size());
   slots_.push_back(s);
   // Under bulk the tail's bits are left for EndBulk, which sets them once
@@ -228,7 +239,7 @@ void TSearchIndex::Append(const index::TFileData& entry) {
   } else {
     SetBits(slot);
   }
-  ids_.Assign(s.id, slot);
+  ids_.Assign(s.id, slot, slots_);
   ++alive_count_;
 }
 
@@ -238,7 +249,12 @@ void TSearchIndex::Kill(std::uint32_t slot) {
   garbage_ += ArenaBytes(slots_[slot]);
 }
 
-void TSearchIndex::BeginBulk() { bulk_ = true; }
+void TSearchIndex::BeginBulk(std::size_t expected_rows) {
+  bulk_ = true;
+  if (expected_rows == 0) return;
+  EnsureCapacity(slots_.size() + expected_rows);
+  ids_.Reserve(alive_count_ + expected_rows, slots_);
+}
 
 void TSearchIndex::EndBulk() {
   bulk_ = false;
@@ -247,7 +263,7 @@ void TSearchIndex::EndBulk() {
 }
 
 void TSearchIndex::RowStored(const index::TFileData& entry) {
-  if (const std::uint32_t old = ids_.Find(entry.FileId); old != IdMap::kNone) Kill(old);
+  if (const std::uint32_t old = ids_.Find(entry.FileId, slots_); old != IdMap::kNone) Kill(old);
   Append(entry);
   if (bulk_) return;
   if (slots_.size() - TailBegin() >= kTailLimit) FlushTail();
@@ -255,10 +271,10 @@ void TSearchIndex::RowStored(const index::TFileData& entry) {
 }
 
 void TSearchIndex::RowDeleted(std::int32_t file_id) {
-  const std::uint32_t slot = ids_.Find(file_id);
+  const std::uint32_t slot = ids_.Find(file_id, slots_);
   if (slot == IdMap::kNone) return;
+  ids_.Erase(file_id, slots_);
   Kill(slot);
-  ids_.Erase(file_id);
   if (!bulk_) MaybeCompact();
 }
 
@@ -291,6 +307,10 @@ void TSearchIndex::ResortRange(std::uint32_t begin, std::uint32_t end) {
     if (IsAlive(i)) living.push_back(slots_[i]);
   }
   std::sort(living.begin(), living.end(), [this](const Slot& a, const Slot& b) { return Before(a, b); });
+  // The cells are found while the slots still hold their ids.
+  std::vector<std::size_t> cells;
+  cells.reserve(living.size());
+  for (const Slot& s : living) cells.push_back(ids_.CellOf(s.id, slots_));
   // The living take the front of the range in their order; the dead slots
   // after them stay dead (their texts are garbage already).
   ClearBits(begin, end);
@@ -298,7 +318,7 @@ void TSearchIndex::ResortRange(std::uint32_t begin, std::uint32_t end) {
     const std::uint32_t slot = begin + i;
     slots_[slot] = living[i];
     SetBits(slot);
-    ids_.Assign(living[i].id, slot);
+    ids_.Repoint(cells[i], slot);
   }
 }
 
@@ -324,10 +344,11 @@ void TSearchIndex::RebuildFrom(std::uint32_t first_slot) {
     double hot;
     std::uint64_t prefix;
     std::uint32_t slot;
+    std::uint32_t cell;  // of its id, found before the slots move
   };
   std::vector<Item> items;
   for (std::uint32_t i = first_slot; i < slots_.size(); ++i) {
-    if (IsAlive(i)) items.push_back({OrderHot(slots_[i].hot), NamePrefix(Name(slots_[i])), i});
+    if (IsAlive(i)) items.push_back({OrderHot(slots_[i].hot), NamePrefix(Name(slots_[i])), i, 0});
   }
   std::sort(items.begin(), items.end(), [this](const Item& a, const Item& b) {
     if (a.hot != b.hot) return a.hot > b.hot;
@@ -336,32 +357,30 @@ void TSearchIndex::RebuildFrom(std::uint32_t first_slot) {
   });
 
   // The texts move with the slots, so that a segment's texts lie in its
-  // order and a scan reads the arena forward.
+  // order and a scan reads the arena forward. A rebuild of everything
+  // writes a fresh arena of exactly the living texts.
   std::size_t bytes = 0;
   for (const Item& it : items) bytes += ArenaBytes(slots_[it.slot]);
   std::string fresh;
   std::string& target = first_slot == 0 ? fresh : arena_;
-  target.reserve(target.size() + bytes);
+  if (first_slot == 0) {
+    target.reserve(bytes);
+  } else {
+    ReserveText(bytes);
+  }
   CheckedOffset(target.size() + bytes);
   std::vector<Slot> moved;
   moved.reserve(items.size());
-  for (const Item& it : items) {
+  for (Item& it : items) {
     Slot s = slots_[it.slot];
     const std::size_t slot_bytes = ArenaBytes(s);
     if (first_slot != 0) garbage_ += slot_bytes;
     const auto text_off = static_cast<std::uint32_t>(target.size());
-    // No reallocation below: reserved above.
-    if (s.name_off == s.text_off) {
-      target.append(arena_.data() + s.text_off, slot_bytes);
-      s.name_off = text_off;
-    } else {
-      target.append(arena_.data() + s.text_off, s.text_len);
-      const auto name_off = static_cast<std::uint32_t>(target.size());
-      target.append(arena_.data() + s.name_off, s.name_len);
-      s.name_off = name_off;
-    }
+    // No reallocation below: reserved above. Both texts move as one run.
+    target.append(arena_.data() + s.text_off, slot_bytes);
     s.text_off = text_off;
     moved.push_back(s);
+    it.cell = static_cast<std::uint32_t>(ids_.CellOf(s.id, slots_));
   }
   if (first_slot == 0) {
     arena_.swap(fresh);
@@ -371,11 +390,11 @@ void TSearchIndex::RebuildFrom(std::uint32_t first_slot) {
   ClearBits(first_slot, static_cast<std::uint32_t>(slots_.size()));
   alive_count_ -= items.size();
   slots_.resize(first_slot);
-  for (const Slot& s : moved) {
+  for (std::size_t i = 0; i < moved.size(); ++i) {
     const auto slot = static_cast<std::uint32_t>(slots_.size());
-    slots_.push_back(s);
+    slots_.push_back(moved[i]);
     SetBits(slot);
-    ids_.Assign(s.id, slot);
+    ids_.Repoint(items[i].cell, slot);
     ++alive_count_;
   }
   while (!segments_.empty() && segments_.back().begin >= first_slot) segments_.pop_back();

@@ -14,7 +14,7 @@
 // slots are dropped when their segment is merged, or by a full rebuild once
 // they outnumber the living.
 //
-// To skip quickly over entries that cannot match, each slot sets bits in 256
+// To skip quickly over entries that cannot match, each slot sets bits in 128
 // bit columns: one per byte class (unigrams) and hashed columns for every
 // byte pair and triple of its text. A word can only occur in a text whose
 // bits include all of the word's own, so a scan ANDs the query's columns 64
@@ -47,7 +47,9 @@ class TSearchIndex final : public index::IFileChangeListener {
 
   // Between these, stored rows are only collected and are ordered once at
   // the end: for the initial load from all rows, and for bulk rewrites.
-  void BeginBulk();
+  // `expected_rows`, when known, sizes the structure once instead of by
+  // doubling, which would leave up to half of it unused.
+  void BeginBulk(std::size_t expected_rows = 0);
   void EndBulk();
 
   void RowStored(const index::TFileData& entry) override;
@@ -67,34 +69,39 @@ class TSearchIndex final : public index::IFileChangeListener {
   TMemoryUse MemoryUse() const;
 
  private:
+  // 24 bytes. The name is stored lower-cased once: as the head of the text
+  // when the text starts with it (the usual case), else right after the text.
   struct Slot {
+    double hot;
     std::int32_t id;
     std::uint32_t text_off;  // lower-cased FullName in the arena
     std::uint32_t text_len;
-    std::uint32_t name_off;  // lower-cased FileName: usually the head of the FullName
-    std::uint32_t name_len;
-    double hot;
+    std::uint32_t name;  // length of the lower-cased FileName, kNameAfterText
   };
+  static constexpr std::uint32_t kNameAfterText = 0x80000000u;
 
-  // id -> slot, open addressing; far smaller than a node-based map.
+  // id -> slot, open addressing over slot numbers only: a cell's id is read
+  // from its slot, so a cell takes 4 bytes. Every cell that is not kNone or
+  // kErased names a living slot.
   class IdMap {
    public:
-    std::uint32_t Find(std::int32_t id) const;  // kNone when absent
-    void Assign(std::int32_t id, std::uint32_t slot);
-    void Erase(std::int32_t id);
-    void Clear();
-    std::size_t Bytes() const { return cells_.capacity() * sizeof(Cell); }
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::uint32_t Find(std::int32_t id, const std::vector<Slot>& slots) const;  // kNone when absent
+    // The cell of a known id, to be pointed at the slot it moves to.
+    std::size_t CellOf(std::int32_t id, const std::vector<Slot>& slots) const;
+    void Repoint(std::size_t cell, std::uint32_t slot) { cells_[cell] = slot; }
+    void Assign(std::int32_t id, std::uint32_t slot, const std::vector<Slot>& slots);
+    void Erase(std::int32_t id, const std::vector<Slot>& slots);
+    // Room for `count` ids without growing.
+    void Reserve(std::size_t count, const std::vector<Slot>& slots);
+    std::size_t Bytes() const { return cells_.capacity() * sizeof(std::uint32_t); }
 
    private:
     static constexpr std::uint32_t kErased = 0xFFFFFFFEu;
-    struct Cell {
-      std::int32_t id;
-      std::uint32_t slot;
-    };
-    std::size_t Probe(std::int32_t id) const;
-    void Grow();
-    std::vector<Cell> cells_;
+    std::size_t Home(std::int32_t id) const;
+    std::size_t Locate(std::int32_t id, const std::vector<Slot>& slots) const;  // cells_.size() when absent
+    void Rehash(std::size_t cells, const std::vector<Slot>& slots);
+    std::vector<std::uint32_t> cells_;
     std::size_t used_ = 0;  // cells not kNone (living and erased)
   };
 
@@ -104,13 +111,16 @@ class TSearchIndex final : public index::IFileChangeListener {
   };
 
   bool Before(const Slot& a, const Slot& b) const;
+  static std::uint32_t NameLength(const Slot& s) { return s.name & ~kNameAfterText; }
+  static std::uint32_t NameOffset(const Slot& s) {
+    return (s.name & kNameAfterText) != 0 ? s.text_off + s.text_len : s.text_off;
+  }
   std::string_view Text(const Slot& s) const { return {arena_.data() + s.text_off, s.text_len}; }
-  std::string_view Name(const Slot& s) const { return {arena_.data() + s.name_off, s.name_len}; }
-  // The arena bytes of a slot's texts. Texts that start at one offset share
-  // their bytes, the shorter heading the longer: usually the name heads the
-  // text, but a name stored after an empty text lies at the text's offset.
+  std::string_view Name(const Slot& s) const { return {arena_.data() + NameOffset(s), NameLength(s)}; }
+  // The arena bytes of a slot's texts: a name heading the text shares its bytes.
   static std::size_t ArenaBytes(const Slot& s) {
-    return s.name_off == s.text_off ? std::max(s.text_len, s.name_len) : std::size_t{s.text_len} + s.name_len;
+    return (s.name & kNameAfterText) != 0 ? std::size_t{s.text_len} + NameLength(s)
+                                          : std::max(s.text_len, NameLength(s));
   }
   bool IsAlive(std::uint32_t slot) const { return (alive_[slot / 64] >> (slot % 64)) & 1u; }
 
@@ -120,6 +130,7 @@ class TSearchIndex final : public index::IFileChangeListener {
   void FlushTail();
   void RebuildFrom(std::uint32_t first_slot);
   void EnsureCapacity(std::size_t slots);
+  void ReserveText(std::size_t more);
   void SetBits(std::uint32_t slot);
   void ClearBits(std::uint32_t begin, std::uint32_t end);
   void ResortRange(std::uint32_t begin, std::uint32_t end);
