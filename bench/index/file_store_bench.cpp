@@ -4,7 +4,9 @@
 // folder order (the worst case for the path index) and folder by folder (as a
 // reindex walks). On the first database, 100,000 IsExist and 100,000 GetOne
 // look-ups by path follow: half of them in other letter case, one in ten of a
-// path that is not stored. Last, the same inserts one statement per row
+// path that is not stored. Then a batch of 100,000 new entries in one
+// transaction into that table of 1,000,000 (contact syncs and large add
+// batches write so). Last, the same inserts one statement per row
 // without a transaction, on a smaller count, against one transaction for that
 // count, for the ratio.
 //
@@ -164,6 +166,11 @@ int main(int argc, char** argv) {
     }
     TimeLookups("IsExist", probes, [&](const std::string& path) { return store.IsExist(path); });
     TimeLookups("GetOne ", probes, [&](const std::string& path) { return store.GetOne(path, index::ftAuto); });
+
+    const std::vector<std::string> more = MakePaths(generate, kBatch, "g:", Order::kRandomFolders);
+    const double more_rate = InsertAll(store, more, kBatch);
+    std::printf("insert %d new entries into %d, one transaction: %.0f inserts/s (%.2f us each)\n", kBatch, kEntries,
+                more_rate, 1e6 / more_rate);
   }
   {
     const std::vector<std::string> paths = MakePaths(generate, kEntries, "f:", Order::kFolderByFolder);

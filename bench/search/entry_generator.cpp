@@ -78,30 +78,39 @@ void TEntryGenerator::Chinese(index::TFileData& e) {
 
 double TEntryGenerator::Hot() {
   // Most entries were never launched; the launched ones decay by thirds a
-  // day and gain 1 a launch.
-  const int r = Pick(100);
-  if (r < 90) return 0;
-  if (r < 97) return 1.0 / std::pow(3.0, Pick(12));
+  // day and gain 1 a launch. Of the launched, 70 in 100 have decayed below 1.
+  if (Pick(100) >= profile_.launched_percent) return 0;
+  if (Pick(100) < 70) return 1.0 / std::pow(3.0, Pick(12));
   return 1.0 + Pick(200) / 100.0 + (Pick(2) == 0 ? 0.5 : 0);
+}
+
+std::string TEntryGenerator::Folder() {
+  if (!profile_.deep_paths) return "d:\\data\\";
+  std::string folder = Pick(2) == 0 ? "d:\\" : "e:\\";
+  const int depth = 1 + Pick(4);
+  for (int i = 0; i < depth; ++i) folder += kWords[Pick(static_cast<int>(std::size(kWords)))] + std::string("\\");
+  return folder;
 }
 
 index::TFileData TEntryGenerator::Make(std::int32_t id) {
   index::TFileData e;
   e.FileId = id;
+  // The shares of the other kinds stay as they are; Chinese names take
+  // their share from the plain file names.
   const int kind = Pick(100);
-  if (kind < 20) {
+  if (kind < profile_.chinese_percent) {
     Chinese(e);
-  } else if (kind < 25) {
+  } else if (kind >= 20 && kind < 25) {
     e.FileName = LatinName() + ".lnk - " + Word() + ".exe";
     e.FullName = e.FileName;
-  } else if (kind < 27) {
+  } else if (kind >= 25 && kind < 27) {
     e.FileName = "www." + std::string(kWords[Pick(static_cast<int>(std::size(kWords)))]) + ".com";
     e.FullName = e.FileName;
   } else {
     e.FileName = LatinName() + kExts[Pick(static_cast<int>(std::size(kExts)))];
     e.FullName = e.FileName;
   }
-  e.FilePath = "d:\\data\\" + e.FileName;
+  e.FilePath = Folder() + e.FileName;
   e.FileType = index::ftAuto;
   e.Hot = Hot();
   return e;

@@ -12,9 +12,18 @@
 
 namespace tindrel::bench {
 
+// How the entries are spread: the share of Chinese names, the share of
+// entries ever launched (Hot above 0), and whether paths run through a few
+// folders as on a real disk (else all lie in one short folder).
+struct TEntryProfile {
+  int chinese_percent = 20;
+  int launched_percent = 10;
+  bool deep_paths = false;
+};
+
 class TEntryGenerator {
  public:
-  explicit TEntryGenerator(std::uint32_t seed) : rng_(seed) {}
+  explicit TEntryGenerator(std::uint32_t seed, TEntryProfile profile = {}) : rng_(seed), profile_(profile) {}
   index::TFileData Make(std::int32_t id);
 
  private:
@@ -23,7 +32,9 @@ class TEntryGenerator {
   std::string LatinName();
   void Chinese(index::TFileData& e);
   double Hot();
+  std::string Folder();
   std::mt19937 rng_;
+  TEntryProfile profile_;
 };
 
 }  // namespace tindrel::bench
