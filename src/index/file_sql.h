@@ -93,7 +93,8 @@ inline constexpr std::string_view kUpdateAFile =
     "UPDATE File SET FileName = ?1, FullName = ?2, FilePath = ?3, FileExt = ?4 WHERE FilePath = ?5 RETURNING "
     TINDREL_FILE_COLUMNS;
 
-inline constexpr std::string_view kAdjustHot = "UPDATE File SET Hot = Hot / 3";
+// A Hot of 0 stays 0, so those rows need no rewriting.
+inline constexpr std::string_view kAdjustHot = "UPDATE File SET Hot = Hot / 3 WHERE Hot <> 0";
 inline constexpr std::string_view kSeedExists = "SELECT 1 FROM File WHERE FileName = ?1 AND +FileType = 0 LIMIT 1";
 inline constexpr std::string_view kSetFullName =
     "UPDATE File SET FullName = ?1 WHERE FileId = ?2 RETURNING " TINDREL_FILE_COLUMNS;

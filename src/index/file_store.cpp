@@ -163,6 +163,7 @@ TFileStore::TFileStore(const std::filesystem::path& file, const platform::IClock
     if (sqlite3_db_readonly(connection_.get(), "main") == 1) throw sql::StoreError("the file is read-only");
     // A first read tells a database from any other file before anything is written.
     connection_.Execute("SELECT count(*) FROM sqlite_master");
+    RegisterFunctions();
     Bootstrap();
     data_version_ = DataVersion();
   } catch (const sql::StoreError& e) {
@@ -289,7 +290,7 @@ std::optional<TFileData> TFileStore::GetOne(std::string_view AStr, TFileType AFi
   const bool by_path = AFileType == ftAuto || AFileType == ftManual;
   sql::Statement& statement = Cached(by_path ? Sql::kSelectByPath : Sql::kSelectByName);
   statement.Bind(1, by_path ? RemoveTrailingBackslash(AStr) : AStr).Bind(2, std::int64_t{AFileType});
-  return FirstEntry(statement);
+  return ReadFirst(statement);
 }
 
 void TFileStore::UpdateOne(std::string_view AStr, TFileType AFileType) {
@@ -375,13 +376,13 @@ std::optional<TFileData> TFileStore::GetByHotKey(std::string_view AHotKey) {
   if (AHotKey.empty()) return std::nullopt;
   sql::Statement& statement = Cached(Sql::kSelectByHotKey);
   statement.Bind(1, AHotKey);
-  return FirstEntry(statement);
+  return ReadFirst(statement);
 }
 
 std::optional<TFileData> TFileStore::GetById(std::int32_t AFileId) {
   sql::Statement& statement = Cached(Sql::kSelectById);
   statement.Bind(1, std::int64_t{AFileId});
-  return FirstEntry(statement);
+  return ReadFirst(statement);
 }
 
 std::vector<std::string> TFileStore::GetHotKeys() {
@@ -395,17 +396,62 @@ std::vector<std::string> TFileStore::GetHotKeys() {
 // -- Whole table --
 
 void TFileStore::ForEach(const std::function<void(const TFileData&)>& visit) {
-  sql::Statement& statement = Cached(Sql::kSelectAll);
-  sql::ResetOnExit reset(statement);
-  while (statement.Step()) visit(ReadEntry(statement));
+  ReadAll(Cached(Sql::kSelectAll), visit);
 }
 
 void TFileStore::ForEachAfter(std::int32_t AFileId, const std::function<void(const TFileData&)>& visit) {
   sql::Statement& statement = Cached(Sql::kSelectAfter);
-  sql::ResetOnExit reset(statement);
   statement.Bind(1, std::int64_t{AFileId});
-  while (statement.Step()) visit(ReadEntry(statement));
+  ReadAll(statement, visit);
 }
+
+std::optional<TFileData> TFileStore::ReadFirst(sql::Statement& statement) {
+  return Reading([&](double divisor) {
+    std::optional<TFileData> entry = FirstEntry(statement);
+    if (entry) entry->Hot /= divisor;
+    return entry;
+  });
+}
+
+void TFileStore::ReadAll(sql::Statement& statement, const std::function<void(const TFileData&)>& visit) {
+  Reading([&](double divisor) {
+    sql::ResetOnExit reset(statement);
+    while (statement.Step()) {
+      TFileData entry = ReadEntry(statement);
+      entry.Hot /= divisor;
+      visit(entry);
+    }
+  });
+}
+
+std::vector<TFileData> TFileStore::ReadRows(sql::Statement& statement, double divisor) {
+  sql::ResetOnExit reset(statement);
+  std::vector<TFileData> rows;
+  while (statement.Step()) {
+    rows.push_back(ReadEntry(statement));
+    rows.back().Hot /= divisor;
+  }
+  return rows;
+}
+
+std::optional<std::string> TFileStore::GetMeta(std::string_view name) {
+  sql::Statement statement = connection_.Prepare("SELECT Value FROM Meta WHERE Name = ?1");
+  statement.Bind(1, name);
+  if (!statement.Step()) return std::nullopt;
+  return std::string(statement.Text(0));
+}
+
+void TFileStore::SetMeta(std::string_view name, std::string_view value) {
+  sql::Statement statement = connection_.Prepare(
+      "INSERT INTO Meta(Name, Value) VALUES(?1, ?2) ON CONFLICT(Name) DO UPDATE SET Value = excluded.Value");
+  statement.Bind(1, name).Bind(2, value).Run();
+}
+
+void TFileStore::Interrupt() noexcept { sqlite3_interrupt(connection_.get()); }
+
+void TFileStore::DeferCheckpoints() { connection_.Execute("PRAGMA wal_autocheckpoint = 0"); }
+
+void TFileStore::Checkpoint() { connection_.Execute("PRAGMA wal_checkpoint(PASSIVE)"); }
 
 std::int64_t TFileStore::Count() { return SingleNumber(Cached(Sql::kCountRows)); }
 

@@ -17,6 +17,7 @@
 #include "index/change_listener.h"
 #include "index/file_data.h"
 #include "index/full_name.h"
+#include "index/pending_hot_decay.h"
 #include "index/sqlite.h"
 #include "platform/clock.h"
 #include "platform/shortcut_reader.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -94,6 +96,37 @@ class TFileStore {
   // then records that date. Returns whether it divided.
   bool AdjustHot(IHotDecayMark& mark, double now);
 
+  // -- Named values of the store (versions, marks), in the table Meta --
+  std::optional<std::string> GetMeta(std::string_view name);
+  void SetMeta(std::string_view name, std::string_view value);
+
+  // -- The daily decay in steps, for running it apart from start-up --
+  //
+  // The decay and a note of its day are committed together, and the note
+  // goes only once the mark is written: a crash between the two leaves the
+  // note, so the day's decay is neither lost nor applied twice.
+  enum class THotDecay {
+    kNotDue,      // the mark holds this day (or a later one)
+    kDue,         // divide, then record
+    kUnrecorded,  // this day's decay is in the table but the mark missed it: only record
+  };
+  THotDecay CheckHotDecay(const IHotDecayMark& mark, double now);
+  // Divides every Hot by 3 and notes the day of `now`, in one transaction
+  // (the caller's, when one is open).
+  void DivideHot(double now);
+  // Writes the day of `now` as the mark, then drops the store's note.
+  void RecordHotDecay(IHotDecayMark& mark, double now);
+  // Until `decay` commits on another connection, every row read here shows
+  // Hot divided by it. Null: rows as stored. `decay` must outlive its use.
+  void ReadThrough(const TPendingHotDecay* decay) noexcept { pending_decay_ = decay; }
+  // Makes a statement running on another thread stop with an error (at
+  // shut-down). Safe from any thread.
+  void Interrupt() noexcept;
+  // For a connection that makes one large write: the log is written back
+  // into the file by Checkpoint after the commit, not inside the commit.
+  void DeferCheckpoints();
+  void Checkpoint();
+
   // -- Entries and basic writes --
 
   // The entry of a file or folder path (index/file_entry.h).
@@ -141,6 +174,12 @@ class TFileStore {
   // Every non-empty hot key text (the hot keys to register), in the order
   // the engine gives them: by text, then by FileId.
   std::vector<std::string> GetHotKeys();
+  // The search's statement itself, over the whole table: the at most 14
+  // rows whose lower-cased FullName holds every word (lower-cased), by Hot
+  // descending, then lower-cased FileName, then FileId. For the time before
+  // the in-memory search holds every row; a scan, so tens to hundreds of
+  // milliseconds at a million rows.
+  std::vector<TFileData> SearchFile(const std::vector<std::string>& words);
 
   // -- Whole table --
 
@@ -175,7 +214,17 @@ class TFileStore {
   using Change = std::variant<TFileData, Deleted, HotDivided>;
 
   void Bootstrap();
+  void RegisterFunctions();
   sql::Statement& Cached(Sql which);
+  // Runs `read` with the divisor that rows it reads take (ReadThrough).
+  template <typename Read>
+  auto Reading(Read&& read) const {
+    return pending_decay_ == nullptr ? read(1.0) : pending_decay_->Reading(read);
+  }
+  std::optional<TFileData> ReadFirst(sql::Statement& statement);
+  void ReadAll(sql::Statement& statement, const std::function<void(const TFileData&)>& visit);
+  // Every row of a bound select, Hot divided by `divisor`; the statement is reset.
+  static std::vector<TFileData> ReadRows(sql::Statement& statement, double divisor);
   std::int32_t InsertRow(const TFileData& entry);
   void ReportStoredRows(sql::Statement& statement);
   void ReportDeletedRows(sql::Statement& statement);
@@ -197,6 +246,7 @@ class TFileStore {
   // One list of unreported changes per open transaction, innermost last.
   std::vector<std::vector<Change>> pending_;
   std::int64_t data_version_ = 0;
+  const TPendingHotDecay* pending_decay_ = nullptr;
 };
 
 }  // namespace tindrel::index

@@ -6,6 +6,7 @@
 #include "text/case_fold.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ void TFileStore::Bootstrap() {
       const std::string_view type = objects.Text(0);
       const std::string_view name = objects.Text(1);
       if (type == "table" && text::EqualsFoldCase(name, "File")) has_file = true;
-      if (other.empty() && !name.starts_with("sqlite_")) other = name;
+      if (other.empty() && !name.starts_with("sqlite_") && name != "Meta") other = name;
     }
   };
   const auto check_ours = [&] {
@@ -79,6 +80,9 @@ void TFileStore::Bootstrap() {
   check_ours();
   connection_.Execute("PRAGMA journal_mode = WAL");
   connection_.Execute("PRAGMA synchronous = NORMAL");
+  // A large write (the decay, a reindex) leaves a log as large as what it
+  // wrote; once written back, the log file shrinks to this size.
+  connection_.Execute("PRAGMA journal_size_limit = 16777216");
   // Room for the index pages a large batch touches; taken only as used, and
   // given back by ReleaseMemory.
   connection_.Execute("PRAGMA cache_size = -65536");
@@ -117,6 +121,7 @@ void TFileStore::SyncDb() {
   };
 
   // The column's default fills every row with "", the form of no hot key.
+  connection_.Execute("CREATE TABLE IF NOT EXISTS Meta(Name TEXT PRIMARY KEY NOT NULL, Value TEXT NOT NULL) WITHOUT ROWID");
   if (!has_column("HotKey")) connection_.Execute(file_sql::kAddHotKey);
   connection_.Execute(file_sql::kCreateHotKeyIndex);
 
@@ -164,13 +169,40 @@ void TFileStore::SyncDb() {
   transaction.Commit();
 }
 
-bool TFileStore::AdjustHot(IHotDecayMark& mark, double now) {
-  const double today = DateOf(now);
-  if (!(today > mark.LastAdjustTime())) return false;
+namespace {
+
+// The store's note of a decay committed before the mark was written: the
+// day, as the number of days the date counts.
+constexpr std::string_view kUnrecordedHotDecay = "UnrecordedHotDecay";
+
+std::string DayText(double now) { return std::to_string(static_cast<std::int64_t>(DateOf(now))); }
+
+}  // namespace
+
+TFileStore::THotDecay TFileStore::CheckHotDecay(const IHotDecayMark& mark, double now) {
+  if (!(DateOf(now) > mark.LastAdjustTime())) return THotDecay::kNotDue;
+  return GetMeta(kUnrecordedHotDecay) == DayText(now) ? THotDecay::kUnrecorded : THotDecay::kDue;
+}
+
+void TFileStore::DivideHot(double now) {
+  TTransaction transaction(*this);
   Cached(Sql::kAdjustHot).Run();
+  SetMeta(kUnrecordedHotDecay, DayText(now));
   Report(HotDivided{3});
-  mark.SetLastAdjustTime(today);
-  return true;
+  transaction.Commit();
+}
+
+void TFileStore::RecordHotDecay(IHotDecayMark& mark, double now) {
+  mark.SetLastAdjustTime(DateOf(now));
+  SetMeta(kUnrecordedHotDecay, "");
+}
+
+bool TFileStore::AdjustHot(IHotDecayMark& mark, double now) {
+  const THotDecay decay = CheckHotDecay(mark, now);
+  if (decay == THotDecay::kNotDue) return false;
+  if (decay == THotDecay::kDue) DivideHot(now);
+  RecordHotDecay(mark, now);
+  return decay == THotDecay::kDue;
 }
 
 }  // namespace tindrel::index

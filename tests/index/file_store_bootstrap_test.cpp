@@ -295,6 +295,48 @@ TEST_F(AdjustHotTest, DividesOncePerCalendarDayOfUse) {
   EXPECT_EQ(listener.events[0], RecordingListener::Event(RecordingListener::Divided{3}));
 }
 
+TEST_F(AdjustHotTest, ACrashBetweenTheDecayAndItsMarkDoesNotDecayTwice) {
+  TFileData entry;
+  entry.FileName = "hot";
+  entry.FileType = ftCommand;
+  entry.Hot = 9;
+  store->Insert(entry);
+  FakeDecayMark mark;
+  const double now = MakeVisitTime(2024, 3, 5, 8, 0, 0);
+  ASSERT_EQ(store->CheckHotDecay(mark, now), TFileStore::THotDecay::kDue);
+  store->DivideHot(now);  // committed; then the process dies before the mark is written
+  EXPECT_EQ(mark.writes, 0);
+
+  EXPECT_EQ(store->CheckHotDecay(mark, now + 0.1), TFileStore::THotDecay::kUnrecorded);
+  EXPECT_FALSE(store->AdjustHot(mark, now + 0.1)) << "the next start that day only writes the mark";
+  EXPECT_EQ(mark.mark, DateOf(now));
+  EXPECT_DOUBLE_EQ(store->GetOne("hot", ftCommand)->Hot, 3);
+
+  // Next day the note of the day before does not stand in the way.
+  EXPECT_TRUE(store->AdjustHot(mark, now + 1));
+  EXPECT_DOUBLE_EQ(store->GetOne("hot", ftCommand)->Hot, 1);
+  // A mark set back by hand (the settings file edited) decays again.
+  mark.mark = DateOf(now);
+  EXPECT_TRUE(store->AdjustHot(mark, now + 1.2));
+  EXPECT_DOUBLE_EQ(store->GetOne("hot", ftCommand)->Hot, 1.0 / 3);
+}
+
+TEST_F(AdjustHotTest, ADecayRolledBackLeavesNoNote) {
+  TFileData entry;
+  entry.FileName = "hot";
+  entry.FileType = ftCommand;
+  entry.Hot = 9;
+  store->Insert(entry);
+  FakeDecayMark mark;
+  const double now = MakeVisitTime(2024, 3, 5, 8, 0, 0);
+  {
+    TTransaction transaction(*store);
+    store->DivideHot(now);
+  }  // not committed
+  EXPECT_EQ(store->CheckHotDecay(mark, now), TFileStore::THotDecay::kDue);
+  EXPECT_DOUBLE_EQ(store->GetOne("hot", ftCommand)->Hot, 9);
+}
+
 TEST(CheckIsShortcutTest, CreatesTheValueOnlyWhenMissing) {
   FakeRegistry registry;
   CheckIsShortcut(registry);

@@ -1,0 +1,84 @@
+// The search's own statement run by the store, for the time before the
+// in-memory search holds every row, and the text functions it needs.
+#include "index/file_sql.h"
+#include "index/file_store.h"
+#include "text/case_fold.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tindrel::index {
+namespace {
+
+std::string_view ArgumentText(sqlite3_value* value) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  return text == nullptr ? std::string_view() : std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
+// LCase(text): lower-cased as the search lower-cases.
+void LowerCase(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+  const std::string lowered = text::ToLowerUtf8(ArgumentText(argv[0]));
+  sqlite3_result_text(context, lowered.data(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
+}
+
+// LCaseHolds(text, word): whether LCase(text) holds `word` (already lower-
+// cased); instr(LCase(text), word) <> 0 without handing the lowered text
+// back to the engine for every row.
+void LowerCaseHolds(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+  thread_local std::string lowered;
+  lowered.clear();
+  text::AppendToLower(lowered, ArgumentText(argv[0]));
+  sqlite3_result_int(context, lowered.find(ArgumentText(argv[1])) != std::string::npos ? 1 : 0);
+}
+
+}  // namespace
+
+void TFileStore::RegisterFunctions() {
+  constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+  int rc = sqlite3_create_function(connection_.get(), "LCase", 1, kFlags, nullptr, LowerCase, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function(connection_.get(), "LCaseHolds", 2, kFlags, nullptr, LowerCaseHolds, nullptr, nullptr);
+  }
+  if (rc != SQLITE_OK) sql::ThrowError(connection_.get(), rc, "registering the search's text functions");
+}
+
+std::vector<TFileData> TFileStore::SearchFile(const std::vector<std::string>& words) {
+  std::string text = "SELECT " + std::string(file_sql::kColumns) + " FROM File WHERE 1 = 1";
+  std::vector<std::string> lowered;
+  for (const std::string& word : words) {
+    if (word.empty()) continue;
+    lowered.push_back(text::ToLowerUtf8(word));
+    text += " AND LCaseHolds(FullName, ?" + std::to_string(lowered.size()) + ")";
+  }
+  // The empty line reads the Hot index from the top; words read the table
+  // in its order (+Hot keeps the engine from fetching every row through
+  // that index, which is slower than a scan when few rows match).
+  text += lowered.empty() ? " ORDER BY Hot DESC" : " ORDER BY +Hot DESC";
+  text += ", LCase(FileName), FileId LIMIT ?" + std::to_string(lowered.size() + 1);
+  sql::Statement statement = connection_.Prepare(text);
+  for (std::size_t i = 0; i < lowered.size(); ++i) statement.Bind(static_cast<int>(i + 1), lowered[i]);
+
+  const auto better = [](const TFileData& a, const TFileData& b) {
+    if (a.Hot != b.Hot) return a.Hot > b.Hot;
+    const int c = text::ToLowerUtf8(a.FileName).compare(text::ToLowerUtf8(b.FileName));
+    return c != 0 ? c < 0 : a.FileId < b.FileId;
+  };
+  return Reading([&](double divisor) {
+    // A pending decay divides every Hot, which keeps their order but may
+    // make neighbours equal, and then the names decide: read on past the
+    // 14th row while rows still divide to its value, and sort again.
+    std::int64_t limit = 14;
+    std::vector<TFileData> rows;
+    for (;;) {
+      statement.Bind(static_cast<int>(lowered.size() + 1), divisor == 1.0 ? limit : limit * 4);
+      rows = ReadRows(statement, divisor);
+      if (divisor == 1.0 || rows.size() < static_cast<std::size_t>(limit * 4) || rows[13].Hot > rows.back().Hot) break;
+      limit *= 4;
+    }
+    std::stable_sort(rows.begin(), rows.end(), better);
+    if (rows.size() > 14) rows.resize(14);
+    return rows;
+  });
+}
+
+}  // namespace tindrel::index
