@@ -107,7 +107,6 @@ win32::TFormMainServices TApplication::Services() {
 void TApplication::StartIndexer() {
   const auto sink = [this](std::exception_ptr error) { form_->ApplicationException(error); };
   folder_watcher_.emplace(sink);
-  owner_queue_.emplace(sink);
   indexing::TFileIndexerServices services;
   services.files = &files_;
   services.special = &special_folders_;
@@ -150,16 +149,29 @@ void TApplication::Start() {
         store_.emplace(folder / L"Tindrel.db", clock_, shortcuts_, index::PinyinSpellCoder(polyphone_));
         store_->SyncDb();
       }) &&
-      // Step 9: the daily decay of Hot, dated in the settings file (read as
-      // the window is made), then the shortcut arrow's registry value.
+      // Step 9: the daily decay of Hot is checked against its date in the
+      // settings file (read as the window is made); it runs after the rows
+      // are read, in the background, below. Then the shortcut arrow's
+      // registry value.
       step([&] {
         config_.emplace(folder / std::string(settings::kConfigFileName), ansi_);
         TConfigHotDecayMark mark(*config_);
-        store_->AdjustHot(mark, clock_.Now());
+        const double now = clock_.Now();
+        const index::TFileStore::THotDecay decay = store_->CheckHotDecay(mark, now);
+        if (decay == index::TFileStore::THotDecay::kUnrecorded) store_->RecordHotDecay(mark, now);
+        if (decay == index::TFileStore::THotDecay::kDue) decay_now_ = now;
         index::CheckIsShortcut(registry_);
       }) &&
-      // The search answers from memory: every stored row, then every change.
-      step([&] { index_sync_.emplace(*store_, search_index_); }) &&
+      // The search answers from memory once a thread of its own has read
+      // every row (and decayed Hot when due); until then from the store.
+      step([&] {
+        owner_queue_.emplace([this](std::exception_ptr error) { form_->ApplicationException(error); });
+        auto reader = std::make_unique<index::TFileStore>(store_->file(), clock_, shortcuts_,
+                                                          index::PinyinSpellCoder(polyphone_));
+        auto load = std::make_unique<TIndexLoad>(std::move(reader), decay_now_,
+                                                 [this] { owner_queue_->Post([this] { InstallIndex(); }); });
+        index_sync_.emplace(*store_, search_index_, std::move(load));
+      }) &&
       // Step 10: the settings, then the captions in their language.
       step([&] {
         settings_ = settings::LoadConfig(*config_, system_, layout_);
@@ -205,6 +217,21 @@ int TApplication::Run() {
   return exit_code;
 }
 
+void TApplication::InstallIndex() {
+  if (!index_sync_ || index_sync_->IsReady()) return;
+  const bool decayed = index_sync_->Install();
+  if (decayed && config_) {
+    TConfigHotDecayMark mark(*config_);
+    store_->RecordHotDecay(mark, *decay_now_);
+  }
+  // The pages the store's statement read meanwhile are not needed again;
+  // while the window is hidden, nothing else is either.
+  store_->ReleaseMemory();
+  if (!form_->Showing()) {
+    ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+  }
+}
+
 void TApplication::Stop() {
   if (!form_) return;
   // The worker threads end before anything they reach goes.
@@ -214,13 +241,14 @@ void TApplication::Stop() {
   // The watchers stop; a reindex still running is cancelled, which leaves
   // the index as it was.
   indexer_.reset();
+  // The search's background load ends before the queue it reports to.
+  index_sync_.reset();
   owner_queue_.reset();
   folder_watcher_.reset();
   // Step 3: the hot keys (the window's own are gone with it already).
   form_->UnregHotKey();
   form_->UnregHotKeys();
-  // Step 4: the index closes; the search stops listening first.
-  index_sync_.reset();
+  // Step 4: the index closes.
   store_.reset();
   // Step 5: the tables built on first use.
   launcher_.FreeBrowsers();

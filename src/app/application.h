@@ -89,6 +89,8 @@ class TApplication {
   std::wstring SupportEmail() const;
   // The file index over the open store (start-up, after the settings).
   void StartIndexer();
+  // Once the background load has finished: the in-memory search takes over.
+  void InstallIndex();
   void Stop();
 
   std::filesystem::path program_;
@@ -116,9 +118,11 @@ class TApplication {
   win32::TFileSystem files_;
   std::optional<index::TFileStore> store_;  // start-up step 6 to shut-down step 4
   search::TSearchIndex search_index_;
+  std::optional<double> decay_now_;  // when the daily decay was found due
   std::optional<TIndexSync> index_sync_;  // listens to store_ while both exist
   TStoreRows rows_{TOpenStore(store_)};
-  win32::TEntrySearch search_{search_index_, rows_, files_};
+  win32::TEntrySearch in_memory_search_{search_index_, rows_, files_};
+  TStartingSearch search_{in_memory_search_, index_sync_, TOpenStore(store_)};
   TWindowStore window_store_{TOpenStore(store_)};
   TLaunchStore launch_store_{TOpenStore(store_)};
   TLaunchSettings launch_settings_{settings_};

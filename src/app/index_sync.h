@@ -10,11 +10,15 @@
 // does that.
 #pragma once
 
+#include "app/index_load.h"
 #include "index/change_listener.h"
 #include "index/file_store.h"
 #include "search/search_index.h"
 
 #include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
 
 namespace tindrel::app {
 
@@ -23,6 +27,10 @@ class TIndexSync final : public index::IFileChangeListener {
   // Reads every row into `index` and listens to `store` from then on. Both
   // must outlive this object.
   TIndexSync(index::TFileStore& store, search::TSearchIndex& index);
+  // Listens to `store` at once and lets `load` read the rows in the
+  // background: until Install, `index` is not used and the changes this
+  // process makes are kept, to be replayed over the rows read.
+  TIndexSync(index::TFileStore& store, search::TSearchIndex& index, std::unique_ptr<TIndexLoad> load);
   TIndexSync(const TIndexSync&) = delete;
   TIndexSync& operator=(const TIndexSync&) = delete;
   ~TIndexSync() override;
@@ -32,7 +40,17 @@ class TIndexSync final : public index::IFileChangeListener {
     Added,      // another process added rows; they are in the search now
     Reloaded,   // another process also removed rows: everything was read again
   };
-  // Brings in what other processes stored since the last call.
+  // Whether `index` holds every row (no load is waiting for Install).
+  bool IsReady() const noexcept { return load_ == nullptr; }
+  // Once the load has finished: its rows become the search, the kept
+  // changes are applied over them, and what other processes stored
+  // meanwhile is read. Returns whether the load divided Hot (its mark is
+  // then to be recorded). Rethrows the load's error; the search then stays
+  // unready.
+  bool Install();
+
+  // Brings in what other processes stored since the last call. Nothing
+  // while a load is waiting (Install reads it then).
   TRefresh Refresh();
 
   std::int32_t NewestId() const noexcept { return newest_id_; }
@@ -43,10 +61,21 @@ class TIndexSync final : public index::IFileChangeListener {
 
  private:
   void LoadAll();
+  void CatchUp();
+
+  struct TDeleted {
+    std::int32_t file_id;
+  };
+  struct TDivided {
+    double divisor;
+  };
+  using TChange = std::variant<index::TFileData, TDeleted, TDivided>;
 
   index::TFileStore& store_;
   search::TSearchIndex& index_;
   std::int32_t newest_id_ = 0;
+  std::unique_ptr<TIndexLoad> load_;
+  std::vector<TChange> kept_;  // while the load runs
 };
 
 }  // namespace tindrel::app

@@ -1,5 +1,7 @@
 #include "app/wiring.h"
 
+#include "search/words.h"
+
 #include <stdexcept>
 
 namespace tindrel::app {
@@ -24,6 +26,12 @@ index::TFileStore& TOpenStore::Get() const {
 std::optional<index::TFileData> TStoreRows::GetById(std::int32_t file_id) {
   if (!store_.IsOpen()) return std::nullopt;
   return store_.Get().GetById(file_id);
+}
+
+std::vector<index::TFileData> TStartingSearch::SearchFile(std::string_view text) {
+  if (sync_ && sync_->IsReady()) return in_memory_.SearchFile(text);
+  if (!store_.IsOpen()) return {};
+  return store_.Get().SearchFile(search::SplitWords(text));
 }
 
 std::vector<std::string> TWindowStore::StoredHotKeys() {

@@ -5,6 +5,7 @@
 // find nothing and writes fail with a clear error for the exception report.
 #pragma once
 
+#include "app/index_sync.h"
 #include "index/file_store.h"
 #include "search/incremental_search.h"
 #include "search/launcher.h"
@@ -34,6 +35,25 @@ class TStoreRows final : public search::IFileRows {
   std::optional<index::TFileData> GetById(std::int32_t file_id) override;
 
  private:
+  TOpenStore store_;
+};
+
+// The search behind the edit line: the in-memory search once it holds every
+// row, and until then the store's own statement (the same results, slower).
+class TStartingSearch final : public win32::IEntrySearch {
+ public:
+  TStartingSearch(win32::IEntrySearch& in_memory, const std::optional<TIndexSync>& sync, TOpenStore store)
+      : in_memory_(in_memory), sync_(sync), store_(store) {}
+  std::vector<index::TFileData> SearchFile(std::string_view text) override;
+  std::optional<std::vector<index::TFileData>> SearchDir(std::string_view dir) override {
+    return in_memory_.SearchDir(dir);
+  }
+  bool IsDir(std::string_view text) override { return in_memory_.IsDir(text); }
+  win32::TEditIcon EditIconFor(std::string_view text) override { return in_memory_.EditIconFor(text); }
+
+ private:
+  win32::IEntrySearch& in_memory_;
+  const std::optional<TIndexSync>& sync_;
   TOpenStore store_;
 };
 

@@ -8,7 +8,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <random>
 
 namespace tindrel::app {
 namespace {
@@ -96,6 +99,167 @@ TEST_F(IndexSyncTest, WritesElsewhereBeforeTheLoadAreNoNews) {
   TIndexSync sync(*store_, search_);
   EXPECT_EQ(Find("early").size(), 1u);
   EXPECT_EQ(sync.Refresh(), TRefresh::Unchanged);
+}
+
+// ---- loading in the background ----
+
+// Tells when the load's thread has finished.
+class LoadDone {
+ public:
+  std::function<void()> Callback() {
+    return [this] {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+      changed_.notify_all();
+    };
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return done_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+};
+
+class IndexLoadTest : public IndexSyncTest {
+ protected:
+  std::unique_ptr<TIndexLoad> Load(std::optional<double> decay_now = std::nullopt) {
+    return std::make_unique<TIndexLoad>(Open(), decay_now, done_.Callback());
+  }
+  LoadDone done_;
+};
+
+TEST_F(IndexLoadTest, WritesMadeWhileLoadingAreInTheSearchAfterInstall) {
+  const std::int32_t kept = Add(*store_, "kept", 1);
+  const std::int32_t renamed = Add(*store_, "before rename", 2);
+  const std::int32_t dropped = Add(*store_, "dropped", 3);
+  TIndexSync sync(*store_, search_, Load());
+  EXPECT_FALSE(sync.IsReady());
+
+  const std::int32_t added = Add(*store_, "added", 4);
+  TFileData entry = *store_->GetById(renamed);
+  entry.FileName = "after rename";
+  store_->Update(entry);
+  store_->Delete(dropped);
+  EXPECT_EQ(sync.Refresh(), TRefresh::Unchanged) << "nothing to refresh before the rows are in";
+
+  done_.Wait();
+  EXPECT_FALSE(sync.Install()) << "no decay was due";
+  EXPECT_TRUE(sync.IsReady());
+  EXPECT_THAT(Find("kept"), ElementsAre(kept));
+  EXPECT_THAT(Find("added"), ElementsAre(added));
+  EXPECT_THAT(Find("rename"), ElementsAre(renamed));
+  EXPECT_THAT(Find("before"), IsEmpty());
+  EXPECT_THAT(Find("dropped"), IsEmpty());
+  EXPECT_EQ(static_cast<std::int64_t>(search_.Size()), store_->Count());
+  EXPECT_EQ(sync.NewestId(), added);
+
+  const std::int32_t later = Add(*store_, "later");
+  EXPECT_THAT(Find("later"), ElementsAre(later)) << "it follows the store once installed";
+}
+
+TEST_F(IndexLoadTest, RowsAddedElsewhereDuringTheLoadArriveAtInstall) {
+  TIndexSync sync(*store_, search_, Load());
+  const std::int32_t elsewhere = Add(*other_, "elsewhere");
+  done_.Wait();
+  sync.Install();
+  EXPECT_THAT(Find("elsewhere"), ElementsAre(elsewhere));
+  EXPECT_EQ(static_cast<std::int64_t>(search_.Size()), store_->Count());
+}
+
+TEST_F(IndexLoadTest, TheDecayRunsOnceBeforeTheReadAndReadsSeeItBeforeItCommits) {
+  const std::int32_t nine = Add(*store_, "nine", 9);
+  const std::int32_t three = Add(*store_, "three", 3);
+  index::testing::FakeDecayMark mark;
+  ASSERT_EQ(store_->CheckHotDecay(mark, clock_.now), TFileStore::THotDecay::kDue);
+  {
+    TIndexSync sync(*store_, search_, Load(clock_.now));
+    // Whether or not the thread has committed yet, a read shows Hot as the
+    // decay leaves it, and a launch writes back one more than that.
+    TFileData launched = *store_->GetById(three);
+    EXPECT_DOUBLE_EQ(launched.Hot, 1.0);
+    launched.Hot += 1;
+    store_->Update(launched);  // waits for the decay's commit
+
+    done_.Wait();
+    EXPECT_TRUE(sync.Install());
+    store_->RecordHotDecay(mark, clock_.now);
+    EXPECT_DOUBLE_EQ(store_->GetById(nine)->Hot, 3.0);
+    EXPECT_DOUBLE_EQ(store_->GetById(three)->Hot, 2.0);
+    EXPECT_THAT(Find(""), ::testing::ElementsAre(nine, three, ::testing::_, ::testing::_, ::testing::_,
+                                                ::testing::_, ::testing::_, ::testing::_, ::testing::_, ::testing::_,
+                                                ::testing::_, ::testing::_, ::testing::_, ::testing::_));
+  }
+  EXPECT_EQ(mark.mark, index::DateOf(clock_.now));
+  EXPECT_EQ(store_->CheckHotDecay(mark, clock_.now), TFileStore::THotDecay::kNotDue);
+}
+
+TEST_F(IndexLoadTest, ADecayStoppedMidwayLeavesEveryHotAsItWas) {
+  {
+    index::TTransaction transaction(*store_);
+    for (int i = 0; i < 3000; ++i) Add(*store_, "row " + std::to_string(i), 9);
+    transaction.Commit();
+  }
+  index::testing::FakeDecayMark mark;
+  {
+    TIndexSync sync(*store_, search_, Load(clock_.now));
+  }  // shut down at once: the load stops, and a decay not yet committed rolls back
+  std::int64_t undivided = 0;
+  std::int64_t divided = 0;
+  store_->ForEach([&](const TFileData& row) {
+    undivided += row.Hot == 9 ? 1 : 0;
+    divided += row.Hot == 3 ? 1 : 0;
+  });
+  const bool committed = divided == 3000;
+  EXPECT_TRUE(committed || undivided == 3000) << "all or none: " << divided << " divided";
+  EXPECT_EQ(store_->CheckHotDecay(mark, clock_.now),
+            committed ? TFileStore::THotDecay::kUnrecorded : TFileStore::THotDecay::kDue)
+      << "the store's note goes with the decay";
+}
+
+// ---- the store's statement, which answers until the search is loaded ----
+
+TEST_F(IndexSyncTest, TheStoresStatementAnswersAsTheSearchDoes) {
+  std::mt19937 rng(5);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  const char* const pieces[] = {"Report", "report", "REPORT", "notes", "记事本", "工具", "caf\xC3\xA9",
+                                "CAF\xC3\x89", "o'b", "setup", "x"};
+  const double hots[] = {0, 0, 1, 1, 2, 1.0 / 3, 7};
+  for (int i = 0; i < 400; ++i) {
+    std::string name = pieces[pick(11)];
+    if (pick(2) == 0) name += std::string(pick(2) == 0 ? " " : "") + pieces[pick(11)];
+    Add(*store_, name + (pick(3) == 0 ? ".txt" : ""), hots[pick(7)]);
+  }
+  TIndexSync sync(*store_, search_);
+  const std::vector<std::vector<std::string>> queries = {
+      {}, {"report"}, {"REP"}, {"jsb"}, {"gj"}, {"caf\xC3\x89"}, {"o'b"}, {"x", "notes"}, {"zzz"}, {"T", "e"}};
+  for (const auto& words : queries) {
+    std::vector<std::int32_t> ids;
+    for (const TFileData& row : store_->SearchFile(words)) ids.push_back(row.FileId);
+    EXPECT_EQ(ids, search_.Search(words)) << (words.empty() ? "" : words[0]);
+  }
+}
+
+TEST_F(IndexSyncTest, TheStoresStatementOrdersAsAPendingDecayWillLeaveHot) {
+  // Two Hot values next to each other that divide to one value: their names
+  // decide then, against the order of the undivided values.
+  const double high = 1.7500000000000002;
+  ASSERT_EQ(high / 3, 1.75 / 3);
+  const std::int32_t b = Add(*store_, "b tie", high);
+  const std::int32_t a = Add(*store_, "a tie", 1.75);
+  index::TPendingHotDecay decay(3);
+  store_->ReadThrough(&decay);
+  std::vector<std::int32_t> ids;
+  for (const TFileData& row : store_->SearchFile({"tie"})) ids.push_back(row.FileId);
+  EXPECT_THAT(ids, ElementsAre(a, b));
+  decay.Commit([] {});
+  ids.clear();
+  for (const TFileData& row : store_->SearchFile({"tie"})) ids.push_back(row.FileId);
+  EXPECT_THAT(ids, ElementsAre(b, a)) << "committed (here: nothing divided), the table's values count";
+  store_->ReadThrough(nullptr);
 }
 
 }  // namespace
