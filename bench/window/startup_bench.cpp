@@ -10,6 +10,7 @@
 // 30% of them, paths a few folders deep) is built once into FOLDER\cache
 // (default: "startup-bench" beside this program, in the build folder) and
 // copied to FOLDER\run with tindrel.exe for every start.
+#include "app/index_sync.h"
 #include "entry_generator.h"
 #include "index/file_store.h"
 #include "index/sqlite.h"
@@ -131,9 +132,9 @@ double CpuMs(HANDLE process) {
 }
 
 // Waits until the process has used no processor time for a second (its
-// background work is done), at most 60 s.
+// background work is done), at most 300 s.
 void WaitUntilIdle(HANDLE process) {
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  const auto deadline = Clock::now() + std::chrono::seconds(300);
   double before = CpuMs(process);
   while (Clock::now() < deadline) {
     ::Sleep(1000);
@@ -141,7 +142,7 @@ void WaitUntilIdle(HANDLE process) {
     if (now - before < 20) return;
     before = now;
   }
-  std::printf("the process did not settle within 60 s\n");
+  std::printf("the process did not settle within 300 s\n");
 }
 
 struct Window {
@@ -194,7 +195,7 @@ std::vector<std::wstring> ListedNames(const Window& w) {
 }
 
 template <typename Done>
-bool PollUntil(Done done, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+bool PollUntil(Done done, std::chrono::seconds timeout = std::chrono::seconds(300)) {
   const auto deadline = Clock::now() + timeout;
   while (!done()) {
     if (Clock::now() > deadline) return false;
@@ -263,7 +264,10 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
   // The hot key as soon as the window exists: it waits in the queue until
   // the program takes messages.
   ::PostMessageW(w.main, WM_HOTKEY, win32::THotKeys::kHotKeyId, 0);
-  if (!PollUntil([&] { return Answering(w); })) std::printf("the window did not answer the hot key\n");
+  if (!PollUntil([&] { return Answering(w); })) {
+    std::printf("the window did not answer the hot key: visible %d, rows %ld\n", ::IsWindowVisible(w.main),
+                static_cast<long>(Ask(w.list, LB_GETCOUNT)));
+  }
   run.answer_ms = MsSince(start);
   TypeWord(w, kTypedWord);
   run.word_ms = MsSince(start);
@@ -319,6 +323,7 @@ void Print(const char* name, const Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   if (argc < 2) {
     std::printf("usage: window_startup_bench PATH\\tindrel.exe [FOLDER]\n");
     return 2;
@@ -336,10 +341,11 @@ int main(int argc, char** argv) {
   const std::vector<std::wstring> expected = ExpectedNames(cached_db, kTypedWord);
 
   const auto prepare = [&](std::chrono::sys_days last_adjust) {
-    for (const wchar_t* name : {L"Tindrel.db", L"Tindrel.db-wal", L"Tindrel.db-shm", L"Tindrel.xml"}) {
+    for (const wchar_t* name :
+         {L"tindrel.exe", L"Tindrel.db", L"Tindrel.db-wal", L"Tindrel.db-shm", L"Tindrel.xml"}) {
       fs::remove(run_folder / name);
     }
-    fs::copy_file(exe, run_folder / L"tindrel.exe", fs::copy_options::overwrite_existing);
+    fs::copy_file(exe, run_folder / L"tindrel.exe");
     fs::copy_file(cached_db, run_folder / L"Tindrel.db");
     WriteSettings(run_folder, last_adjust);
   };
@@ -355,6 +361,28 @@ int main(int argc, char** argv) {
   prepare(today - std::chrono::days(2));
   if (const auto run = StartOnce(run_folder, expected, false)) {
     Print("first start of the day (decay due)", *run);
+  }
+
+  // The search structure's own count for these rows, and what it costs this
+  // process, for the breakdown of the program's memory.
+  {
+    win32::TSystemClock clock;
+    win32::TShortcutReader shortcuts;
+    index::TFileStore store(cached_db, clock, shortcuts);
+    const Memory before = MemoryOf(::GetCurrentProcess());
+    search::TSearchIndex index;
+    const auto start = Clock::now();
+    app::TIndexSync sync(store, index);
+    const double load_ms = MsSince(start);
+    store.ReleaseMemory();
+    const Memory after = MemoryOf(::GetCurrentProcess());
+    const auto use = index.MemoryUse();
+    std::printf("search structure at %zu rows: %.1f MB in all, of which text %.1f MB (%.1f bytes an entry beyond "
+                "the text); loaded in %.0f ms here; this process's private bytes grew by %.1f MB\n",
+                index.Size(), static_cast<double>(use.total_bytes) / 1048576.0,
+                static_cast<double>(use.text_bytes) / 1048576.0,
+                static_cast<double>(use.total_bytes - use.text_bytes) / static_cast<double>(index.Size()), load_ms,
+                after.private_mb - before.private_mb);
   }
   return 0;
 }
