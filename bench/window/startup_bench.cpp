@@ -194,12 +194,19 @@ std::vector<std::wstring> ListedNames(const Window& w) {
   return names;
 }
 
+// Waits for `done`, taking this thread's messages meanwhile: the program's
+// window may send some to the thread that posted to it.
 template <typename Done>
 bool PollUntil(Done done, std::chrono::seconds timeout = std::chrono::seconds(300)) {
   const auto deadline = Clock::now() + timeout;
   while (!done()) {
     if (Clock::now() > deadline) return false;
-    ::Sleep(2);
+    MSG msg{};
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 2, QS_ALLINPUT);
   }
   return true;
 }
