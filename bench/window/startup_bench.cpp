@@ -27,6 +27,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -120,8 +121,9 @@ Memory MemoryOf(HANDLE process) {
   if (!::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
     return {};
   }
-  return {static_cast<double>(counters.WorkingSetSize) / 1048576.0,
-          static_cast<double>(counters.PrivateUsage) / 1048576.0};
+  // Wine fills the commit charge in PagefileUsage only.
+  const SIZE_T private_bytes = std::max(counters.PrivateUsage, counters.PagefileUsage);
+  return {static_cast<double>(counters.WorkingSetSize) / 1048576.0, static_cast<double>(private_bytes) / 1048576.0};
 }
 
 double CpuMs(HANDLE process) {
@@ -260,14 +262,18 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
   win32::UniqueKernelHandle thread(info.hThread);
 
   Window w;
-  if (!PollUntil([&] { return (w.main = FindMainWindow(info.dwProcessId)) != nullptr; })) {
+  const bool found = PollUntil([&] {
+    w.main = FindMainWindow(info.dwProcessId);
+    w.edit = w.main ? ::FindWindowExW(w.main, nullptr, L"Edit", nullptr) : nullptr;
+    w.list = w.main ? ::FindWindowExW(w.main, nullptr, L"ListBox", nullptr) : nullptr;
+    return w.edit != nullptr && w.list != nullptr;
+  });
+  if (!found) {
     std::printf("no window appeared\n");
     ::TerminateProcess(process.get(), 1);
     return std::nullopt;
   }
   run.window_ms = MsSince(start);
-  w.edit = ::FindWindowExW(w.main, nullptr, L"EDIT", nullptr);
-  w.list = ::FindWindowExW(w.main, nullptr, L"LISTBOX", nullptr);
   // The hot key as soon as the window exists: it waits in the queue until
   // the program takes messages.
   ::PostMessageW(w.main, WM_HOTKEY, win32::THotKeys::kHotKeyId, 0);

@@ -457,7 +457,14 @@ std::int64_t TFileStore::Count() { return SingleNumber(Cached(Sql::kCountRows));
 
 std::int64_t TFileStore::DataVersion() { return SingleNumber(Cached(Sql::kDataVersion)); }
 
-void TFileStore::ReleaseMemory() noexcept { sqlite3_db_release_memory(connection_.get()); }
+void TFileStore::ReleaseMemory() noexcept {
+  sqlite3_db_release_memory(connection_.get());
+  // The pages read through the mapping of the file stay in the process's
+  // working set (a whole table after a scan); mapping the file afresh drops
+  // them. Errors leave the mapping as it was.
+  sqlite3_exec(connection_.get(), "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+  sqlite3_exec(connection_.get(), kMmapSize, nullptr, nullptr, nullptr);
+}
 
 bool TFileStore::ChangedElsewhere() {
   const std::int64_t version = DataVersion();

@@ -194,7 +194,8 @@ class TFileStore {
   // Whether another connection (another process) committed a change since
   // the last call, or since opening for the first call.
   bool ChangedElsewhere();
-  // Gives back the memory of cached pages (after a reindex, say).
+  // Gives back the memory of cached pages and of pages read through the
+  // mapping of the file (after a reindex or a scan, say).
   void ReleaseMemory() noexcept;
 
  private:
@@ -212,6 +213,11 @@ class TFileStore {
     double divisor;
   };
   using Change = std::variant<TFileData, Deleted, HotDivided>;
+
+  // Reads through a mapping of the file instead of a system call per page:
+  // look-ups in a large table take half the time, and the mapped pages are
+  // the system's file cache, not memory of the process.
+  static constexpr const char* kMmapSize = "PRAGMA mmap_size = 1073741824";
 
   void Bootstrap();
   void RegisterFunctions();

@@ -86,10 +86,7 @@ void TFileStore::Bootstrap() {
   // Room for the index pages a large batch touches; taken only as used, and
   // given back by ReleaseMemory.
   connection_.Execute("PRAGMA cache_size = -65536");
-  // Reads through a mapping of the file instead of a system call per page:
-  // look-ups in a large table take half the time, and the mapped pages are
-  // the system's file cache, not memory of the process.
-  connection_.Execute("PRAGMA mmap_size = 1073741824");
+  connection_.Execute(kMmapSize);
   if (has_file) return;
   // Then again under the write lock: two processes starting on a new file
   // create the table once.

@@ -23,12 +23,23 @@ void LowerCase(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
 
 // LCaseHolds(text, word): whether LCase(text) holds `word` (already lower-
 // cased); instr(LCase(text), word) <> 0 without handing the lowered text
-// back to the engine for every row.
+// back to the engine for every row. Text of ASCII only (most names) is
+// compared as it is, letter case aside, without lowering a copy.
 void LowerCaseHolds(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
+  const std::string_view text = ArgumentText(argv[0]);
+  const std::string_view word = ArgumentText(argv[1]);
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto found = std::search(text.begin(), text.end(), word.begin(), word.end(),
+                                   [&](char t, char w) { return lower(t) == w; });
+    sqlite3_result_int(context, found != text.end() || word.empty() ? 1 : 0);
+    return;
+  }
   thread_local std::string lowered;
   lowered.clear();
-  text::AppendToLower(lowered, ArgumentText(argv[0]));
-  sqlite3_result_int(context, lowered.find(ArgumentText(argv[1])) != std::string::npos ? 1 : 0);
+  text::AppendToLower(lowered, text);
+  sqlite3_result_int(context, lowered.find(word) != std::string::npos ? 1 : 0);
 }
 
 }  // namespace
