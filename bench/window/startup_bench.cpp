@@ -23,6 +23,7 @@
 #include "win32/shortcut_reader.h"
 #include "win32/system_clock.h"
 #include "window_bench_support.h"
+#include "win32_test_support.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -59,14 +60,7 @@ void BuildIfMissing(const fs::path& file) {
     index::TFileStore store(building, clock, shortcuts);
     store.SyncDb();
     bench::TEntryGenerator generator(20240601, {.chinese_percent = 5, .launched_percent = 30, .deep_paths = true});
-    for (std::int32_t first = 1; first <= kEntries; first += kBatch) {
-      index::TTransaction transaction(store);
-      for (std::int32_t id = first; id < first + kBatch; ++id) {
-        index::TFileData entry = generator.Make(id);
-        store.Insert(entry);
-      }
-      transaction.Commit();
-    }
+    bench::StoreGenerated(store, generator, kEntries, kBatch);
     index::sql::Connection(building, index::sql::OpenMode::kExisting).Execute("PRAGMA wal_checkpoint(TRUNCATE)");
   }
   fs::rename(building, file);
@@ -152,28 +146,6 @@ struct Window {
   HWND edit = nullptr;
   HWND list = nullptr;
 };
-
-HWND FindMainWindow(DWORD process_id) {
-  struct Search {
-    DWORD process_id;
-    HWND found = nullptr;
-  } search{process_id};
-  ::EnumWindows(
-      [](HWND window, LPARAM lparam) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lparam);
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(window, &owner);
-        wchar_t name[64]{};
-        ::GetClassNameW(window, name, 64);
-        if (owner == s->process_id && std::wstring_view(name) == L"TFormMain") {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 LRESULT Ask(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
   DWORD_PTR result = 0;
@@ -263,7 +235,7 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
 
   Window w;
   const bool found = PollUntil([&] {
-    w.main = FindMainWindow(info.dwProcessId);
+    w.main = testing::FindWindowOfProcess(info.dwProcessId, L"TFormMain");
     w.edit = w.main ? ::FindWindowExW(w.main, nullptr, L"Edit", nullptr) : nullptr;
     w.list = w.main ? ::FindWindowExW(w.main, nullptr, L"ListBox", nullptr) : nullptr;
     return w.edit != nullptr && w.list != nullptr;

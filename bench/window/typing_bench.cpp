@@ -53,14 +53,7 @@ void BuildIfMissing(index::TFileStore& store) {
   std::printf("building the index of %d entries (once)...\n", kEntries);
   const auto start = Clock::now();
   bench::TEntryGenerator generator(20240601);
-  for (std::int32_t first = 1; first <= kEntries; first += kBatch) {
-    index::TTransaction transaction(store);
-    for (std::int32_t id = first; id < first + kBatch; ++id) {
-      index::TFileData entry = generator.Make(id);
-      store.Insert(entry);
-    }
-    transaction.Commit();
-  }
+  bench::StoreGenerated(store, generator, kEntries, kBatch);
   std::printf("built in %.1f s\n", MsSince(start) / 1000.0);
 }
 

@@ -2,6 +2,9 @@
 // everything and painted, and printing a series of times.
 #pragma once
 
+#include "entry_generator.h"
+#include "index/file_store.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -50,6 +53,19 @@ inline void PrintTimes(const char* name, std::vector<double> values) {
   const auto at = [&](double q) { return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))]; };
   std::printf("%-32s runs %4zu  median %7.2f ms  p90 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", name, values.size(),
               at(0.5), at(0.9), at(0.99), values.back());
+}
+
+// Stores `count` generated entries in transactions of `batch` rows.
+inline void StoreGenerated(index::TFileStore& store, TEntryGenerator& generator, std::int32_t count,
+                           std::int32_t batch) {
+  for (std::int32_t first = 1; first <= count; first += batch) {
+    index::TTransaction transaction(store);
+    for (std::int32_t id = first; id < first + batch && id <= count; ++id) {
+      index::TFileData entry = generator.Make(id);
+      store.Insert(entry);
+    }
+    transaction.Commit();
+  }
 }
 
 }  // namespace tindrel::bench

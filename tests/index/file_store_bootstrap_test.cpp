@@ -263,14 +263,20 @@ TEST_F(BootstrapTest, AKilledBatchLeavesNoRowBehind) {
 }
 #endif
 
-class AdjustHotTest : public StoreTest {};
+class AdjustHotTest : public StoreTest {
+ protected:
+  // The entry "hot", a command with Hot 9.
+  void InsertHot() {
+    TFileData entry;
+    entry.FileName = "hot";
+    entry.FileType = ftCommand;
+    entry.Hot = 9;
+    store->Insert(entry);
+  }
+};
 
 TEST_F(AdjustHotTest, DividesOncePerCalendarDayOfUse) {
-  TFileData entry;
-  entry.FileName = "hot";
-  entry.FileType = ftCommand;
-  entry.Hot = 9;
-  store->Insert(entry);
+  InsertHot();
   RecordingListener listener;
   store->AddListener(listener);
   FakeDecayMark mark;
@@ -296,11 +302,7 @@ TEST_F(AdjustHotTest, DividesOncePerCalendarDayOfUse) {
 }
 
 TEST_F(AdjustHotTest, ACrashBetweenTheDecayAndItsMarkDoesNotDecayTwice) {
-  TFileData entry;
-  entry.FileName = "hot";
-  entry.FileType = ftCommand;
-  entry.Hot = 9;
-  store->Insert(entry);
+  InsertHot();
   FakeDecayMark mark;
   const double now = MakeVisitTime(2024, 3, 5, 8, 0, 0);
   ASSERT_EQ(store->CheckHotDecay(mark, now), TFileStore::THotDecay::kDue);
@@ -322,11 +324,7 @@ TEST_F(AdjustHotTest, ACrashBetweenTheDecayAndItsMarkDoesNotDecayTwice) {
 }
 
 TEST_F(AdjustHotTest, ADecayRolledBackLeavesNoNote) {
-  TFileData entry;
-  entry.FileName = "hot";
-  entry.FileType = ftCommand;
-  entry.Hot = 9;
-  store->Insert(entry);
+  InsertHot();
   FakeDecayMark mark;
   const double now = MakeVisitTime(2024, 3, 5, 8, 0, 0);
   {
