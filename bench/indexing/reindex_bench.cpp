@@ -9,7 +9,7 @@
 //   and a burst big enough to overflow the change buffer, reconciled.
 // Figures are printed side by side; compare them within one run only.
 //
-//   reindex_bench.exe <tree> <work folder>
+//   reindex_bench.exe <tree> <work folder> [<burst> <flood>]   (operations; 10,000 and 150,000)
 //   reindex_bench.exe burst <folder> <count>   (the outside process)
 #include "app/index_sync.h"
 #include "index/file_store.h"
@@ -155,8 +155,8 @@ void Live(indexing::TFileIndexer& indexer, index::TFileStore& store, const std::
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 4 && std::wstring_view(argv[1]) == L"burst") return Burst(argv[2], std::stoi(argv[3]));
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: reindex_bench <tree> <work folder>\n");
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: reindex_bench <tree> <work folder> [<burst> <flood>]\n");
     return 2;
   }
   const std::wstring tree = argv[1];
@@ -227,7 +227,7 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("    search follows the commit in %8.2f s (%zu entries)\n", search_ready, search_index.Size());
 
   std::printf("live (the tree watched, bursts from another process):\n");
-  Live(indexer, store, tree, L"burst", 10000);
-  Live(indexer, store, tree, L"flood", 150000);
+  Live(indexer, store, tree, L"burst", argc == 5 ? std::stoi(argv[3]) : 10000);
+  Live(indexer, store, tree, L"flood", argc == 5 ? std::stoi(argv[4]) : 150000);
   return 0;
 }

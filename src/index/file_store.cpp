@@ -252,6 +252,8 @@ std::int32_t TFileStore::Insert(TFileData& AFileData) {
   return InsertRow(AFileData);
 }
 
+void TFileStore::BuildEntryFullName(TFileData& entry) const { entry.FullName = BuildFullName(entry.FileName, spell_); }
+
 std::int32_t TFileStore::InsertRow(const TFileData& entry) {
   sql::Statement& statement = Cached(Sql::kInsert);
   BindEntry(statement, entry, VisitTimeToText(entry.VisitTime));

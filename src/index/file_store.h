@@ -138,6 +138,12 @@ class TFileStore {
   // Adds the entry as a new row after recomputing AFileData.FullName.
   // AFileData.FileId stays as it was; the new row's id is returned.
   std::int32_t Insert(TFileData& AFileData);
+  // The search text of an entry, as Insert and Update build it; for rows
+  // staged outside a transaction (the reindex), so the write lock is not
+  // held while names are spelled.
+  void BuildEntryFullName(TFileData& entry) const;
+  // Adds an entry whose FullName is built already; the new row's id.
+  std::int32_t InsertBuilt(const TFileData& entry) { return InsertRow(entry); }
   // Writes every field to the row AFileData.FileId after recomputing
   // AFileData.FullName.
   void Update(TFileData& AFileData);

@@ -30,6 +30,12 @@ TFileIndexer::TFileIndexer(index::TFileStore& store, const settings::TSettings& 
 
 TFileIndexer::~TFileIndexer() {
   StopWatch();
+  try {
+    EndBatch();
+  } catch (...) {
+    // Closing: what the last reports wrote is given up; the next reindex or
+    // the next start's reports bring it back.
+  }
   worker_.reset();
 }
 
@@ -191,6 +197,8 @@ void TFileIndexer::OnNotify(std::string_view folder, platform::TShellNotifyEvent
   const TDirMapEntry* entry = GetDirMap().Find(folder);
   if (entry == nullptr) return;
   const TStringSet& ext_map = *entry->ExtMap;
+  BeginBatch();
+  index::TTransaction report(store_);
   switch (Event) {
     case platform::neCreate:
       if (IsWanted(ext_map, Path1)) store_.Insert(Path1, index::ftAuto);
@@ -210,6 +218,27 @@ void TFileIndexer::OnNotify(std::string_view folder, platform::TShellNotifyEvent
     case platform::neRmDir: store_.DeleteADir(Path1); break;
     default: break;
   }
+  report.Commit();
+}
+
+void TFileIndexer::BeginBatch() {
+  if (batch_) return;
+  batch_.emplace(store_);
+  const std::weak_ptr<TFileIndexer*> self = self_;
+  services_.PostToOwner([self] {
+    if (const auto alive = self.lock()) (*alive)->EndBatch();
+  });
+}
+
+void TFileIndexer::EndBatch() {
+  if (!batch_) return;
+  try {
+    batch_->Commit();
+  } catch (...) {
+    batch_.reset();  // rolls back what the commit could not keep
+    throw;
+  }
+  batch_.reset();
 }
 
 void TFileIndexer::OnLostEvents(std::string_view folder) {

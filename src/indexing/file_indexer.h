@@ -84,7 +84,10 @@ class TFileIndexer {
   void StartWatch();
   void StopWatch();
   bool Watching() const noexcept { return sns_.has_value(); }
-  // One report of the watch on `folder` (a folder-map entry).
+  // One report of the watch on `folder` (a folder-map entry). Reports come
+  // in bursts: the writes of the reports handled before the owner's thread
+  // next turns to its queue share one transaction (one disk flush), each
+  // report within it undone alone when it fails.
   void OnNotify(std::string_view folder, platform::TShellNotifyEvent Event, const std::string& Path1,
                 const std::string& Path2);
   // Reports below `folder` were lost: compare it with the disk.
@@ -100,6 +103,8 @@ class TFileIndexer {
   void RunDone(TReindexResult result, std::exception_ptr error);
   void ShowBalloon(std::string_view title_key, std::string_view text_key, std::string_view fill = {});
   void ShowProgress(std::int64_t files_found);
+  void BeginBatch();
+  void EndBatch();
 
   index::TFileStore& store_;
   const settings::TSettings& settings_;
@@ -112,6 +117,7 @@ class TFileIndexer {
   bool full_running_ = false;
   std::vector<TFolderScan> reconcile_wanted_;
   std::optional<TReindexResult> last_result_;
+  std::optional<index::TTransaction> batch_;  // the reports' writes since the last turn
   // Posted jobs run only while the indexer lives.
   std::shared_ptr<TFileIndexer*> self_ = std::make_shared<TFileIndexer*>(this);
 };

@@ -4,6 +4,7 @@
 #include "indexing/folder_scan.h"
 #include "text/case_fold.h"
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_set>
 
@@ -45,16 +46,17 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
 
   // Staging: every entry built, shortcut targets read, outside the lock.
   std::vector<index::TFileData> staged;
-  for (const std::string& dir : plan.SpecialDirs) {
-    staged.push_back(store.GetFileData(dir));
+  const auto stage = [&](std::string_view path) {
+    staged.push_back(store.GetFileData(path));
     staged.back().FileType = index::ftAuto;
-  }
+    store.BuildEntryFullName(staged.back());
+  };
+  for (const std::string& dir : plan.SpecialDirs) stage(dir);
   std::unordered_set<std::string> found;  // folded paths on disk (reconcile)
   Clock::time_point last_report = Clock::now();
   for (const TFolderScan& scan : plan.Scans) {
     const bool completed = ScanFolder(files, scan.Folder, scan.ExtMap, [&](const std::string& path) {
-      staged.push_back(store.GetFileData(path));
-      staged.back().FileType = index::ftAuto;
+      stage(path);
       if (!plan.Full) found.insert(text::FoldCase(path));
       const Clock::time_point now = Clock::now();
       if (now - last_report >= std::chrono::milliseconds(250)) {
@@ -65,6 +67,13 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
     if (!completed) return result;
   }
   result.Staged = static_cast<std::int64_t>(staged.size());
+  // In path order the look-ups and inserts of the commit walk the path index
+  // from one end to the other instead of all over it. The special folders
+  // keep their lead: of two rows for one path, the first staged is stored.
+  std::vector<std::pair<std::string, std::size_t>> order;
+  order.reserve(staged.size());
+  for (std::size_t i = 0; i < staged.size(); ++i) order.emplace_back(text::FoldCase(staged[i].FilePath), i);
+  std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(plan.SpecialDirs.size()), order.end());
   std::vector<std::string> vanished;
   for (const std::string& path : indexed) {
     // Listed as indexed but not found: gone, unless it came back meanwhile.
@@ -79,10 +88,10 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
   if (plan.Full) store.DeleteByType(index::ftAuto);
   for (const std::string& path : vanished) store.DeleteAFile(path);
   const std::int64_t after_delete = store.Count();
-  for (index::TFileData& entry : staged) {
+  for (const auto& [key, i] : order) {
     if (cancelled.load(std::memory_order_relaxed)) return result;
-    if (store.IsExist(entry.FilePath)) continue;
-    store.Insert(entry);
+    if (store.IsExist(staged[i].FilePath)) continue;
+    store.InsertBuilt(staged[i]);
     ++result.Inserted;
   }
   transaction.Commit();

@@ -164,6 +164,16 @@ TEST_F(FileIndexerTest, ARenamedFileKeepsItsVisits) {
   EXPECT_FALSE(store->IsExist("d:\\docs\\a.txt"));
 }
 
+TEST_F(FileIndexerTest, TheReportsOfOneBurstReachTheDiskTogether) {
+  indexer->OnNotify(kDocs, neCreate, "d:\\docs\\a.txt", "");
+  indexer->OnNotify(kDocs, neCreate, "d:\\docs\\b.txt", "");
+  const std::unique_ptr<TFileStore> other = OpenStore();
+  EXPECT_FALSE(other->IsExist("d:\\docs\\a.txt"));
+  // Once the owner's thread turns to its queue, both are there.
+  ASSERT_TRUE(owner.RunUntil([&] { return other->IsExist("d:\\docs\\a.txt"); }));
+  EXPECT_TRUE(other->IsExist("d:\\docs\\b.txt"));
+}
+
 // -- Watching --
 
 TEST_F(FileIndexerTest, StartWatchWatchesEveryMapFolderAndSkipsOneThatCannotBeWatched) {
