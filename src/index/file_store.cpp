@@ -4,6 +4,7 @@
 #include "index/file_sql.h"
 #include "index/path_parts.h"
 #include "index/visit_time.h"
+#include "text/case_fold.h"
 #include "text/utf.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ constexpr std::string_view kStatementText[] = {
     file_sql::kDeleteAFile,   file_sql::kDeleteADir,   file_sql::kUpdateAFile,  file_sql::kUpdateADir,
     file_sql::kSelectByHotKey, file_sql::kSelectAll,   file_sql::kAdjustHot,    file_sql::kSeedExists,
     file_sql::kSetFullName,   file_sql::kDataVersion,  file_sql::kSelectById,  file_sql::kSelectHotKeys,
-    file_sql::kSelectAfter,   file_sql::kCountRows,
+    file_sql::kSelectAfter,   file_sql::kCountRows,    file_sql::kSelectMeta,   file_sql::kUpsertMeta,
 };
 
 std::string Utf8Path(const std::filesystem::path& file) {
@@ -79,7 +80,7 @@ std::int64_t SingleNumber(sql::Statement& statement) {
   return statement.Int(0);
 }
 
-// Binds ?1..?10 of an insert or full update.
+// Binds ?1..?12 of an insert or full update: the ten columns, then the keys.
 void BindEntry(sql::Statement& statement, const TFileData& entry, const std::string& visit_time) {
   statement.Bind(1, entry.FileName)
       .Bind(2, entry.FullName)
@@ -90,13 +91,15 @@ void BindEntry(sql::Statement& statement, const TFileData& entry, const std::str
       .Bind(7, visit_time)
       .Bind(8, std::int64_t{entry.VisitCount})
       .Bind(9, entry.Hot)
-      .Bind(10, entry.HotKey);
+      .Bind(10, entry.HotKey)
+      .Bind(11, text::FoldCase(entry.FileName))
+      .Bind(12, text::FoldCase(entry.FilePath));
 }
 
+// Binds ?1..?3 of a statement on the rows at or below a folder.
 void BindFolderRange(sql::Statement& statement, std::string_view folder) {
-  const std::string below = std::string(folder) + '\\';
-  const std::string past = std::string(folder) + ']';
-  statement.Bind(1, folder).Bind(2, below).Bind(3, past);
+  const std::string key = text::FoldCase(folder);
+  statement.Bind(1, key).Bind(2, key + '\\').Bind(3, key + ']');
 }
 
 }  // namespace
@@ -161,13 +164,13 @@ TFileStore::TFileStore(const std::filesystem::path& file, const platform::IClock
   try {
     sqlite3_busy_timeout(connection_.get(), kBusyTimeoutMs);
     if (sqlite3_db_readonly(connection_.get(), "main") == 1) throw sql::StoreError("the file is read-only");
-    // A first read tells a database from any other file before anything is written.
-    connection_.Execute("SELECT count(*) FROM sqlite_master");
     RegisterFunctions();
     Bootstrap();
     data_version_ = DataVersion();
+  } catch (const sql::NotAnIndexError& e) {
+    throw sql::NotAnIndexError("the file " + Utf8Path(file_) + " is no index database: " + e.what(), e.code());
   } catch (const sql::StoreError& e) {
-    throw sql::StoreError("cannot open the index database " + Utf8Path(file_) + ": " + e.what());
+    throw sql::StoreError("cannot open the index database " + Utf8Path(file_) + ": " + e.what(), e.code());
   }
 }
 
@@ -276,7 +279,7 @@ void TFileStore::Update(TFileData& AFileData) {
   AFileData.FullName = BuildFullName(AFileData.FileName, spell_);
   sql::Statement& statement = Cached(Sql::kUpdate);
   BindEntry(statement, AFileData, VisitTimeToText(AFileData.VisitTime));
-  statement.Bind(11, std::int64_t{AFileData.FileId});
+  statement.Bind(13, std::int64_t{AFileData.FileId});
   ReportStoredRows(statement);
 }
 
@@ -291,7 +294,7 @@ void TFileStore::Delete(std::int32_t AFileId) {
 std::optional<TFileData> TFileStore::GetOne(std::string_view AStr, TFileType AFileType) {
   const bool by_path = AFileType == ftAuto || AFileType == ftManual;
   sql::Statement& statement = Cached(by_path ? Sql::kSelectByPath : Sql::kSelectByName);
-  statement.Bind(1, by_path ? RemoveTrailingBackslash(AStr) : AStr).Bind(2, std::int64_t{AFileType});
+  statement.Bind(1, text::FoldCase(by_path ? RemoveTrailingBackslash(AStr) : AStr)).Bind(2, std::int64_t{AFileType});
   return ReadFirst(statement);
 }
 
@@ -322,7 +325,7 @@ void TFileStore::UpdateOne(std::string_view AStr, TFileType AFileType) {
 bool TFileStore::IsExist(std::string_view APath) {
   sql::Statement& statement = Cached(Sql::kIsExist);
   sql::ResetOnExit reset(statement);
-  statement.Bind(1, APath);
+  statement.Bind(1, text::FoldCase(APath));
   return statement.Step();
 }
 
@@ -346,7 +349,7 @@ void TFileStore::DeleteHotKey(std::string_view AHotKey) {
 void TFileStore::DeleteAFile(std::string_view APath) {
   if (APath.empty()) return;
   sql::Statement& statement = Cached(Sql::kDeleteAFile);
-  statement.Bind(1, APath);
+  statement.Bind(1, text::FoldCase(APath));
   ReportDeletedRows(statement);
 }
 
@@ -362,7 +365,8 @@ void TFileStore::UpdateAFile(std::string_view OldPath, std::string_view NewPath)
   TFileData entry = GetFileData(NewPath);
   entry.FullName = BuildFullName(entry.FileName, spell_);
   sql::Statement& statement = Cached(Sql::kUpdateAFile);
-  statement.Bind(1, entry.FileName).Bind(2, entry.FullName).Bind(3, NewPath).Bind(4, entry.FileExt).Bind(5, OldPath);
+  statement.Bind(1, entry.FileName).Bind(2, entry.FullName).Bind(3, NewPath).Bind(4, entry.FileExt);
+  statement.Bind(5, text::FoldCase(OldPath)).Bind(6, text::FoldCase(entry.FileName)).Bind(7, text::FoldCase(NewPath));
   ReportStoredRows(statement);
 }
 
@@ -370,7 +374,7 @@ void TFileStore::UpdateADir(std::string_view OldPath, std::string_view NewPath) 
   if (OldPath.empty()) return;
   sql::Statement& statement = Cached(Sql::kUpdateADir);
   BindFolderRange(statement, OldPath);
-  statement.Bind(4, NewPath);
+  statement.Bind(4, NewPath).Bind(5, text::FoldCase(NewPath));
   ReportStoredRows(statement);
 }
 
@@ -436,19 +440,6 @@ std::vector<TFileData> TFileStore::ReadRows(sql::Statement& statement, double di
   return rows;
 }
 
-std::optional<std::string> TFileStore::GetMeta(std::string_view name) {
-  sql::Statement statement = connection_.Prepare("SELECT Value FROM Meta WHERE Name = ?1");
-  statement.Bind(1, name);
-  if (!statement.Step()) return std::nullopt;
-  return std::string(statement.Text(0));
-}
-
-void TFileStore::SetMeta(std::string_view name, std::string_view value) {
-  sql::Statement statement = connection_.Prepare(
-      "INSERT INTO Meta(Name, Value) VALUES(?1, ?2) ON CONFLICT(Name) DO UPDATE SET Value = excluded.Value");
-  statement.Bind(1, name).Bind(2, value).Run();
-}
-
 void TFileStore::Interrupt() noexcept { sqlite3_interrupt(connection_.get()); }
 
 void TFileStore::DeferCheckpoints() { connection_.Execute("PRAGMA wal_autocheckpoint = 0"); }
@@ -456,6 +447,18 @@ void TFileStore::DeferCheckpoints() { connection_.Execute("PRAGMA wal_autocheckp
 void TFileStore::Checkpoint() { connection_.Execute("PRAGMA wal_checkpoint(PASSIVE)"); }
 
 std::int64_t TFileStore::Count() { return SingleNumber(Cached(Sql::kCountRows)); }
+
+std::optional<std::string> TFileStore::GetMeta(std::string_view name) {
+  sql::Statement& statement = Cached(Sql::kSelectMeta);
+  sql::ResetOnExit reset(statement);
+  statement.Bind(1, name);
+  if (!statement.Step()) return std::nullopt;
+  return std::string(statement.Text(0));
+}
+
+void TFileStore::SetMeta(std::string_view name, std::string_view value) {
+  Cached(Sql::kUpsertMeta).Bind(1, name).Bind(2, value).Run();
+}
 
 std::int64_t TFileStore::DataVersion() { return SingleNumber(Cached(Sql::kDataVersion)); }
 

@@ -3,9 +3,10 @@
 //
 // One TFileStore owns one connection and is used from one thread (the
 // user-interface thread). Values are bound as parameters, never written into
-// statement text. Text columns compare through the UNICODE_NOCASE collation
-// (sqlite.h), so every lookup by name or path is case-insensitive over all of
-// Unicode and runs on an index. The journal is a write-ahead log with a busy
+// statement text. Every row carries its name and path case-folded (NameKey,
+// PathKey, see file_sql.h), so every lookup by name or path is
+// case-insensitive over all of Unicode and runs on an index, while the file
+// needs no collation of ours: any SQLite tool can read, check and vacuum it. The journal is a write-ahead log with a busy
 // timeout, so a second process (the command-line add) can write while the
 // resident one runs.
 //
@@ -72,9 +73,12 @@ class TFileStore {
 
   // Opens the database `file`. A missing file is created with the blank
   // table (no HotKey column) and the eight built-in rows; SyncDb then brings
-  // it up to date. An existing file is never overwritten: when it cannot be
-  // opened, is no database or holds other tables but no File, StoreError
-  // names the file and the reason. FullName is built with `spell`.
+  // it up to date. An existing file is never overwritten, and nothing is
+  // written to it before it is known to be an index: a file that is no
+  // database, a damaged one, one with other tables but no File or a File
+  // without the columns of an index raises NotAnIndexError; any other
+  // failure (locked, read-only) StoreError. Both name the file and the
+  // reason. FullName is built with `spell`.
   TFileStore(const std::filesystem::path& file, const platform::IClock& clock,
              const platform::IShortcutReader& shortcuts, SpellCoder spell = PinyinSpellCoder());
   TFileStore(const TFileStore&) = delete;
@@ -89,8 +93,10 @@ class TFileStore {
 
   // -- Bootstrap and migration --
 
-  // Adds FullName (filled from FileName) and HotKey ("") when missing, and
-  // puts back each built-in Control Panel row that is missing. Idempotent.
+  // Brings a table of an earlier layout to the current one (every row, id,
+  // Hot, visit and hot key kept), adds FullName (filled from FileName) and
+  // HotKey ("") when missing, and puts back each built-in Control Panel row
+  // that is missing. Idempotent.
   void SyncDb();
   // Divides every Hot by 3 when the date of `now` is later than the mark,
   // then records that date. Returns whether it divided.
@@ -98,6 +104,7 @@ class TFileStore {
 
   // -- Named values of the store (versions, marks), in the table Meta --
   std::optional<std::string> GetMeta(std::string_view name);
+  // Inside a TTransaction, the value is kept or dropped with the rows.
   void SetMeta(std::string_view name, std::string_view value);
 
   // -- The daily decay in steps, for running it apart from start-up --
@@ -210,7 +217,8 @@ class TFileStore {
   enum class Sql : std::uint8_t {
     kInsert, kUpdate, kDelete, kSelectByPath, kSelectByName, kIsExist, kDeleteByType, kDeleteHotKey,
     kDeleteAFile, kDeleteADir, kUpdateAFile, kUpdateADir, kSelectByHotKey, kSelectAll, kAdjustHot,
-    kSeedExists, kSetFullName, kDataVersion, kSelectById, kSelectHotKeys, kSelectAfter, kCountRows, kCount
+    kSeedExists, kSetFullName, kDataVersion, kSelectById, kSelectHotKeys, kSelectAfter, kCountRows,
+    kSelectMeta, kUpsertMeta, kCount
   };
   struct Deleted {
     std::int32_t file_id;
@@ -227,6 +235,10 @@ class TFileStore {
 
   void Bootstrap();
   void RegisterFunctions();
+  // Whether table File has the key columns and no collation of ours.
+  bool HasCurrentLayout(const std::vector<std::string>& columns);
+  // Brings an earlier table to the current layout in one transaction.
+  void RebuildTable(const std::vector<std::string>& columns);
   sql::Statement& Cached(Sql which);
   // Runs `read` with the divisor that rows it reads take (ReadThrough).
   template <typename Read>

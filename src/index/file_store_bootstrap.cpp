@@ -54,9 +54,32 @@ constexpr ControlPanelRow kControlPanelRows[] = {
 
 }  // namespace
 
+namespace {
+
+// The columns an index table cannot do without; FullName and HotKey may be
+// missing (SyncDb adds them).
+constexpr std::string_view kRequiredColumns[] = {"FileId",    "FileName", "FilePath",   "FileExt", "FileParam",
+                                                 "FileType",  "VisitTime", "VisitCount", "Hot"};
+
+// The names of the columns of table File, in table order.
+std::vector<std::string> FileColumns(sql::Connection& connection) {
+  std::vector<std::string> columns;
+  sql::Statement info = connection.Prepare("PRAGMA table_info(File)");
+  while (info.Step()) columns.emplace_back(info.Text(1));
+  return columns;
+}
+
+bool HasColumn(const std::vector<std::string>& columns, std::string_view name) {
+  return std::find(columns.begin(), columns.end(), name) != columns.end();
+}
+
+}  // namespace
+
 void TFileStore::Bootstrap() {
   bool has_file = false;
   std::string other;
+  // Reading the schema is the first read: it tells a database from any other
+  // file, and a damaged one, before anything is written.
   const auto inspect = [&] {
     sql::Statement objects = connection_.Prepare("SELECT type, name FROM sqlite_master");
     sql::ResetOnExit reset(objects);
@@ -71,8 +94,17 @@ void TFileStore::Bootstrap() {
   };
   const auto check_ours = [&] {
     if (!has_file && !other.empty()) {
-      throw sql::StoreError("it holds no table File but other things (" + other + "): it is no index database");
+      throw sql::NotAnIndexError("it holds no table File but other things (" + other + ")");
     }
+    if (!has_file) return;
+    const std::vector<std::string> columns = FileColumns(connection_);
+    std::string missing;
+    for (const std::string_view column : kRequiredColumns) {
+      if (HasColumn(columns, column)) continue;
+      missing += missing.empty() ? "" : ", ";
+      missing += column;
+    }
+    if (!missing.empty()) throw sql::NotAnIndexError("its table File lacks the columns " + missing);
   };
   // Nothing is written, not even the journal mode, before the file is known
   // to be ours or empty.
@@ -97,34 +129,74 @@ void TFileStore::Bootstrap() {
   connection_.Execute(file_sql::kCreateBlankTable);
   sql::Statement insert = connection_.Prepare(
       "INSERT INTO File(FileId, FileName, FullName, FilePath, FileExt, FileParam, FileType, VisitTime, VisitCount, "
-      "Hot) VALUES(?1, ?2, ?2, ?3, NULL, ?4, 0, ?5, 0, 0)");
+      "Hot, NameKey, PathKey) VALUES(?1, ?2, ?2, ?3, NULL, ?4, 0, ?5, 0, 0, ?6, ?7)");
   std::int64_t id = 0;
   for (const InnerRow& row : kInnerRows) {
     insert.Bind(1, ++id).Bind(2, row.name).Bind(3, row.path).Bind(4, row.param).Bind(5, kInnerRowsVisitTime);
+    insert.Bind(6, text::FoldCase(row.name)).Bind(7, text::FoldCase(row.path));
     insert.Run();
   }
   transaction.Commit();
 }
 
-void TFileStore::SyncDb() {
-  std::vector<std::string> columns;
+bool TFileStore::HasCurrentLayout(const std::vector<std::string>& columns) {
+  if (!HasColumn(columns, "NameKey") || !HasColumn(columns, "PathKey")) return false;
+  // A table or index of an earlier file declared with our own collation.
+  sql::Statement uses = connection_.Prepare(
+      "SELECT 1 FROM sqlite_master WHERE tbl_name = 'File' COLLATE NOCASE AND sql LIKE '%UNICODE_NOCASE%' LIMIT 1");
+  return !uses.Step();
+}
+
+void TFileStore::RebuildTable(const std::vector<std::string>& columns) {
+  // The table is copied into one of the current layout and takes the old
+  // one's place; every row keeps its id and values, and ids of deleted rows
+  // still never come back. The copy is indexed once it is full.
+  TTransaction transaction(*this);
+  std::int64_t sequence = 0;
   {
-    sql::Statement info = connection_.Prepare("PRAGMA table_info(File)");
-    sql::ResetOnExit reset(info);
-    while (info.Step()) columns.emplace_back(info.Text(1));
+    sql::Statement seq = connection_.Prepare("SELECT seq FROM sqlite_sequence WHERE name = 'File' COLLATE NOCASE");
+    if (seq.Step()) sequence = seq.Int(0);
   }
-  const auto has_column = [&columns](std::string_view name) {
-    return std::find(columns.begin(), columns.end(), name) != columns.end();
-  };
+  connection_.Execute("DROP TABLE IF EXISTS FileRebuilt");
+  connection_.Execute(file_sql::kCreateRebuiltTable);
+  const std::string full_name = HasColumn(columns, "FullName") ? "FullName" : "''";
+  const std::string hot_key = HasColumn(columns, "HotKey") ? "COALESCE(HotKey, '')" : "''";
+  const std::string copy =
+      "INSERT INTO FileRebuilt(FileId, FileName, FullName, FilePath, FileExt, FileParam, FileType, VisitTime, "
+      "VisitCount, Hot, HotKey, NameKey, PathKey) SELECT FileId, FileName, " + full_name +
+      ", FilePath, FileExt, FileParam, FileType, VisitTime, VisitCount, Hot, " + hot_key + ", " +
+      sql::kFoldFunction + "(FileName), " + sql::kFoldFunction + "(FilePath) FROM File ORDER BY FileId";
+  connection_.Execute(copy.c_str());
+  connection_.Execute("DROP TABLE File");
+  // The old rename keeps views of the user's that name File pointing at the
+  // table that now bears the name.
+  connection_.Execute("PRAGMA legacy_alter_table = ON");
+  connection_.Execute("ALTER TABLE FileRebuilt RENAME TO File");
+  connection_.Execute("PRAGMA legacy_alter_table = OFF");
+  connection_.Execute(file_sql::kCreateIndexes);
+  sql::Statement keep = connection_.Prepare("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = 'File'");
+  keep.Bind(1, sequence).Run();
+  transaction.Commit();
+  // The statements prepared on the old table are recompiled on their next
+  // use; nothing else holds the old layout.
+}
 
-  // The column's default fills every row with "", the form of no hot key.
-  connection_.Execute("CREATE TABLE IF NOT EXISTS Meta(Name TEXT PRIMARY KEY NOT NULL, Value TEXT NOT NULL) WITHOUT ROWID");
-  if (!has_column("HotKey")) connection_.Execute(file_sql::kAddHotKey);
+void TFileStore::SyncDb() {
+  std::vector<std::string> columns = FileColumns(connection_);
+  const bool fill_full_names = !HasColumn(columns, "FullName");
+
+  if (!HasCurrentLayout(columns)) {
+    RebuildTable(columns);
+  } else if (!HasColumn(columns, "HotKey")) {
+    // The column's default fills every row with "", the form of no hot key.
+    connection_.Execute(file_sql::kAddHotKey);
+  }
   connection_.Execute(file_sql::kCreateHotKeyIndex);
+  connection_.Execute(file_sql::kCreateMeta);
 
-  if (!has_column("FullName")) {
+  if (fill_full_names) {
     TTransaction transaction(*this);
-    connection_.Execute(file_sql::kAddFullName);
+    if (!HasColumn(FileColumns(connection_), "FullName")) connection_.Execute(file_sql::kAddFullName);
     struct Named {
       std::int64_t id;
       std::string name;
@@ -151,7 +223,7 @@ void TFileStore::SyncDb() {
     bool found = false;
     {
       sql::ResetOnExit reset(exists);
-      found = exists.Bind(1, row.name).Step();
+      found = exists.Bind(1, text::FoldCase(row.name)).Step();
     }
     if (found) continue;
     TFileData entry;

@@ -13,6 +13,24 @@ int CompareUnicodeNocase(void*, int a_size, const void* a, int b_size, const voi
                                std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(b_size)));
 }
 
+void FoldFunction(sqlite3_context* context, int, sqlite3_value** values) {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+  if (!data) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const std::string folded = text::FoldCase(
+      std::string_view(data, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+  sqlite3_result_text64(context, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// A damaged file or one that is no database at all says so by these codes.
+[[noreturn]] void ThrowCoded(const std::string& message, int code) {
+  const int primary = code & 0xFF;
+  if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) throw NotAnIndexError(message, primary);
+  throw StoreError(message, primary);
+}
+
 }  // namespace
 
 void ThrowError(sqlite3* db, int code, std::string_view what) {
@@ -22,7 +40,7 @@ void ThrowError(sqlite3* db, int code, std::string_view what) {
   message += " (SQLite code ";
   message += std::to_string(db ? sqlite3_extended_errcode(db) : code);
   message += ")";
-  throw StoreError(message);
+  ThrowCoded(message, db ? sqlite3_extended_errcode(db) : code);
 }
 
 Statement::Statement(sqlite3* db, std::string_view sql) : sql_(sql) {
@@ -106,7 +124,7 @@ Connection::Connection(const std::filesystem::path& file, OpenMode mode) {
   if (rc != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close_v2(std::exchange(db_, nullptr));
-    throw StoreError("cannot open the index database " + std::string(name.begin(), name.end()) + ": " + message);
+    ThrowCoded("cannot open the index database " + std::string(name.begin(), name.end()) + ": " + message, rc);
   }
   sqlite3_extended_result_codes(db_, 1);
   const int collation_rc =
@@ -115,6 +133,14 @@ Connection::Connection(const std::filesystem::path& file, OpenMode mode) {
     sqlite3_close_v2(std::exchange(db_, nullptr));
     throw StoreError("cannot register the collation " + std::string(kUnicodeNocase) + ": " +
                      sqlite3_errstr(collation_rc));
+  }
+  const int function_rc = sqlite3_create_function_v2(db_, kFoldFunction, 1,
+                                                     SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                                     FoldFunction, nullptr, nullptr, nullptr);
+  if (function_rc != SQLITE_OK) {
+    sqlite3_close_v2(std::exchange(db_, nullptr));
+    throw StoreError("cannot register the function " + std::string(kFoldFunction) + ": " +
+                     sqlite3_errstr(function_rc));
   }
 }
 
@@ -126,7 +152,7 @@ void Connection::Execute(const char* sql) {
   if (rc != SQLITE_OK) {
     std::string text = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
-    throw StoreError(std::string("running \"") + sql + "\": " + text + " (SQLite code " + std::to_string(rc) + ")");
+    ThrowCoded(std::string("running \"") + sql + "\": " + text + " (SQLite code " + std::to_string(rc) + ")", rc);
   }
 }
 

@@ -21,7 +21,21 @@ std::string AsStoredText(std::string_view text);
 // Every failure of the database: opening, preparing, running a statement.
 class StoreError : public std::runtime_error {
  public:
-  explicit StoreError(const std::string& what) : std::runtime_error(what) {}
+  explicit StoreError(const std::string& what, int code = 0) : std::runtime_error(what), code_(code) {}
+  // SQLite's primary result code (SQLITE_BUSY, SQLITE_CORRUPT...), 0 when the
+  // failure is not the engine's.
+  int code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
+
+// The file is no index: not a database at all, a damaged one, or a database
+// of something else. Unlike every other failure (locked, read-only, a full
+// disk), this one does not go away by trying again.
+class NotAnIndexError : public StoreError {
+ public:
+  using StoreError::StoreError;
 };
 
 // A prepared statement, kept for reuse. Bind, then Step until it returns
@@ -71,10 +85,14 @@ class ResetOnExit {
 
 enum class OpenMode { kExisting, kCreate };
 
-// The collation of every text column: equal and ordered as the texts' Unicode
-// case folding (text/case_fold.h), so É = é and Ω = ω, and an index on the
-// column serves = and ranges. Every connection registers it.
+// The collation the text columns of earlier index files were declared with:
+// equal and ordered as the texts' Unicode case folding (text/case_fold.h).
+// Files made now do not use it; every connection registers it so that an
+// earlier file can still be read and rebuilt.
 inline constexpr const char* kUnicodeNocase = "UNICODE_NOCASE";
+// A function giving a text's case folding, for statements that fill the
+// key columns of many rows at once. Never used in the schema.
+inline constexpr const char* kFoldFunction = "tindrel_fold";
 
 class Connection {
  public:

@@ -47,7 +47,8 @@ TEST_F(BootstrapTest, ANewDatabaseHoldsTheEightBuiltInRowsWithoutHotKey) {
   TFileStore store(file, clock, shortcuts, FakeSpell);
   EXPECT_TRUE(std::filesystem::exists(file));
   EXPECT_THAT(Columns(file), ::testing::ElementsAre("FileId", "FileName", "FullName", "FilePath", "FileExt",
-                                                     "FileParam", "FileType", "VisitTime", "VisitCount", "Hot"));
+                                                     "FileParam", "FileType", "VisitTime", "VisitCount", "Hot",
+                                                     "NameKey", "PathKey"));
   sql::Connection raw(file, sql::OpenMode::kExisting);
   sql::Statement rows = raw.Prepare(
       "SELECT FileId, FileName, FullName, FilePath, FileExt IS NULL, FileParam, FileType, VisitTime, VisitCount, Hot "
@@ -157,36 +158,184 @@ TEST_F(SyncDbTest, AddsAndFillsTheColumnsAnOlderTableLacks) {
   EXPECT_EQ(listener.events.size(), 13u);
 }
 
-TEST_F(BootstrapTest, AnExistingFileIsNeverOverwritten) {
+TEST_F(BootstrapTest, AFileThatIsNoIndexIsRefusedUntouched) {
+  const auto write_bytes = [&](std::string bytes) { std::ofstream(file, std::ios::binary) << bytes; };
+  const auto sql_file = [&](const char* statements) {
+    sql::Connection raw(file, sql::OpenMode::kCreate);
+    raw.Execute(statements);
+  };
   const struct {
     const char* name;
     std::function<void()> make;
     const char* reason;
   } cases[] = {
-      {"text_file",
-       [&] { std::ofstream(file, std::ios::binary) << "not a database, but someone's notes\n"; },
-       "file is not a database"},
-      {"other_database",
+      {"text_file", [&] { write_bytes("not a database, but someone's notes\n"); }, "file is not a database"},
+      {"random_bytes",
        [&] {
-         sql::Connection raw(file, sql::OpenMode::kCreate);
-         raw.Execute("CREATE TABLE Notes(x); INSERT INTO Notes VALUES('keep me');");
+         std::string bytes(8192, '\0');
+         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+         write_bytes(bytes);
        },
+       "file is not a database"},
+      {"malformed_image",
+       [&] {
+         sql_file("CREATE TABLE File(x); INSERT INTO File VALUES(randomblob(20000));");
+         std::string bytes = ReadFile(file);
+         // Keep the header, spoil the schema page.
+         for (std::size_t i = 100; i < 4096 && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+         write_bytes(bytes);
+       },
+       "malformed"},
+      {"other_database", [&] { sql_file("CREATE TABLE Notes(x); INSERT INTO Notes VALUES('keep me');"); },
        "no table File"},
+      {"file_table_lacking_columns",
+       [&] {
+         sql_file("CREATE TABLE File(FileId INTEGER PRIMARY KEY, FileName TEXT, FilePath TEXT);"
+                  "INSERT INTO File(FileName, FilePath) VALUES('mine', 'c:\\mine');");
+       },
+       "lacks the columns FileExt, FileParam, FileType, VisitTime, VisitCount, Hot"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(file);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
     c.make();
     const std::string before = ReadFile(file);
     try {
       TFileStore store(file, clock, shortcuts, FakeSpell);
+      store.SyncDb();
       ADD_FAILURE() << "opened";
-    } catch (const sql::StoreError& e) {
+    } catch (const sql::NotAnIndexError& e) {
       EXPECT_THAT(e.what(), HasSubstr(file.string()));
       EXPECT_THAT(e.what(), HasSubstr(c.reason));
     }
     EXPECT_TRUE(ReadFile(file) == before) << "the file was changed";
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal")) << "a journal was started";
   }
+}
+
+// The file needs nothing of this program: a plain connection, without the
+// program's collation or functions, reads, compares, sorts, checks and
+// vacuums it.
+TEST_F(BootstrapTest, AnyToolCanCheckSortAndVacuumTheFile) {
+  {
+    TFileStore store(file, clock, shortcuts, FakeSpell);
+    store.SyncDb();
+    store.Insert("D:\\Ärger\\Plan.TXT", ftAuto);
+    store.UpdateOne("Große Suche", ftGoogle);
+    TFileData entry = *store.GetOne("Mouse", ftInner);
+    entry.HotKey = "Ctrl+M";
+    store.Update(entry);
+    store.SetMeta("Example", "1");
+  }
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  const auto one = [raw](const char* statement) {
+    sqlite3_stmt* prepared = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(raw, statement, -1, &prepared, nullptr), SQLITE_OK)
+        << statement << ": " << sqlite3_errmsg(raw);
+    std::string first;
+    if (sqlite3_step(prepared) == SQLITE_ROW && sqlite3_column_text(prepared, 0)) {
+      first = reinterpret_cast<const char*>(sqlite3_column_text(prepared, 0));
+    }
+    sqlite3_finalize(prepared);
+    return first;
+  };
+  EXPECT_EQ(one("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(one("SELECT FileName FROM File WHERE FileName = 'Mouse'"), "Mouse");
+  EXPECT_EQ(one("SELECT FileName FROM File ORDER BY FileName COLLATE NOCASE"), "Appwiz");
+  EXPECT_EQ(one("SELECT FileName FROM File WHERE PathKey = 'd:\\ärger\\plan.txt'"), "Plan.TXT");
+  EXPECT_EQ(one("SELECT FileName FROM File WHERE HotKey = 'ctrl+m'"), "Mouse");
+  EXPECT_EQ(one("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%UNICODE_NOCASE%'"), "0");
+  const std::string backup = (folder.path() / "backup.db").string();
+  EXPECT_EQ(sqlite3_exec(raw, ("VACUUM INTO '" + backup + "'").c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(raw);
+  EXPECT_EQ(sqlite3_exec(raw, "VACUUM", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  sqlite3_close(raw);
+}
+
+// The table as the previous version of the program made it: every text
+// column declared with its own collation.
+constexpr const char* kEarlierLayout =
+    "CREATE TABLE File(FileId INTEGER CONSTRAINT PrimaryKey PRIMARY KEY AUTOINCREMENT, "
+    "FileName TEXT NOT NULL COLLATE UNICODE_NOCASE, FullName TEXT NOT NULL COLLATE UNICODE_NOCASE, "
+    "FilePath TEXT NOT NULL COLLATE UNICODE_NOCASE, FileExt TEXT COLLATE UNICODE_NOCASE, "
+    "FileParam TEXT COLLATE UNICODE_NOCASE, FileType INTEGER NOT NULL DEFAULT 0, VisitTime TEXT NOT NULL, "
+    "VisitCount INTEGER NOT NULL DEFAULT 0, Hot REAL NOT NULL DEFAULT 0, "
+    "HotKey TEXT NOT NULL DEFAULT '' COLLATE UNICODE_NOCASE);"
+    "CREATE INDEX CmdName ON File(FileName); CREATE INDEX FilePath ON File(FilePath);"
+    "CREATE INDEX FileExt ON File(FileExt); CREATE INDEX FileParam ON File(FileParam);"
+    "CREATE INDEX CmdType ON File(FileType); CREATE INDEX VisitTime ON File(VisitTime);"
+    "CREATE INDEX VisitCount ON File(VisitCount); CREATE INDEX Hot ON File(Hot);"
+    "CREATE INDEX HotKey ON File(HotKey) WHERE HotKey <> '';"
+    "PRAGMA journal_mode = WAL;";
+
+TEST_F(BootstrapTest, AnEarlierFileIsRebuiltKeepingEveryRow) {
+  {
+    sql::Connection raw(file, sql::OpenMode::kCreate);
+    raw.Execute(kEarlierLayout);
+    raw.Execute(
+        "INSERT INTO File(FileId, FileName, FullName, FilePath, FileExt, FileParam, FileType, VisitTime, VisitCount,"
+        " Hot, HotKey) VALUES"
+        " (1, 'Shutdown', 'Shutdown', 'shutdown.exe', NULL, '-s -f -t 0', 0, '2006-10-17 00:00:00', 0, 0, ''),"
+        " (7, '记事本.lnk - notepad.exe', '记事本.lnk - notepad.exe jishiben jsb', 'C:\\Start\\记事本.lnk', '.lnk',"
+        "  '', 1, '2024-03-01 10:00:00', 12, 2.5, 'Ctrl+F9'),"
+        " (40, 'ÉTÉ.TXT', 'ÉTÉ.TXT', 'D:\\Été\\ÉTÉ.TXT', '.TXT', '', 2, '2024-03-02 11:00:00', 3, 0.125, ''),"
+        " (41, 'https://example.org', 'https://example.org', '', '', 'firefox', 4, '2024-03-03 12:00:00', 1, 1,"
+        "  'Alt+W');"
+        "UPDATE sqlite_sequence SET seq = 90 WHERE name = 'File';");
+  }
+  std::vector<TFileData> before;
+  {
+    // Read as the earlier program did, with its collation registered.
+    sql::Connection raw(file, sql::OpenMode::kExisting);
+    sql::Statement rows = raw.Prepare("SELECT FileId, FileName, FullName, FilePath, FileExt, FileParam, FileType,"
+                                      " VisitTime, VisitCount, Hot, HotKey FROM File ORDER BY FileId");
+    while (rows.Step()) {
+      TFileData row;
+      row.FileId = static_cast<std::int32_t>(rows.Int(0));
+      row.FileName = rows.Text(1);
+      row.FullName = rows.Text(2);
+      row.FilePath = rows.Text(3);
+      row.FileExt = rows.Text(4);
+      row.FileParam = rows.Text(5);
+      row.FileType = static_cast<TFileType>(rows.Int(6));
+      row.VisitTime = VisitTimeFromText(rows.Text(7));
+      row.VisitCount = static_cast<std::int32_t>(rows.Int(8));
+      row.Hot = rows.Real(9);
+      row.HotKey = rows.Text(10);
+      before.push_back(row);
+    }
+  }
+
+  TFileStore store(file, clock, shortcuts, FakeSpell);
+  store.SyncDb();
+  std::vector<TFileData> after;
+  store.ForEach([&](const TFileData& row) {
+    if (row.FileId <= 41) after.push_back(row);
+  });
+  EXPECT_EQ(after, before);
+  EXPECT_THAT(Columns(file), ::testing::IsSupersetOf({"NameKey", "PathKey", "HotKey"}));
+  // Lookups by the folded keys find the rows of the earlier file.
+  EXPECT_EQ(store.GetOne("d:\\été\\été.txt", ftManual)->FileId, 40);
+  EXPECT_TRUE(store.IsExist("c:\\start\\记事本.LNK"));
+  EXPECT_EQ(store.GetOne("HTTPS://EXAMPLE.ORG", ftUrl)->FileParam, "firefox");
+  EXPECT_EQ(store.GetByHotKey("Ctrl+F9")->FileId, 7);
+  // The seeded rows came after the highest id the earlier file ever gave.
+  EXPECT_EQ(store.GetOne("Display", ftInner)->FileId, 91);
+
+  sqlite3* plain = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file.string().c_str(), &plain, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* check = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(plain, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+  sqlite3_finalize(check);
+  sqlite3_close(plain);
+
+  // A second start finds the current layout and leaves it alone.
+  TFileStore again(file, clock, shortcuts, FakeSpell);
+  again.SyncDb();
+  EXPECT_EQ(again.Count(), store.Count());
 }
 
 TEST_F(BootstrapTest, AnEmptyFileBecomesANewDatabase) {

@@ -331,22 +331,21 @@ TEST_F(FileStoreTest, UpdateAFileRenamesEveryRowOfThePathKeepingTheRest) {
   EXPECT_THAT(PathsOfType(ftAuto), UnorderedElementsAre("d:\\记事本.md", "d:\\old.txt2"));
 }
 
-// Every lookup by path, name or hot key must run on an index, also with the
-// collation.
+// Every lookup by path, name or hot key must run on an index.
 TEST_F(FileStoreTest, LookupsByPathNameOrHotKeyUseAnIndex) {
   sql::Connection raw(file, sql::OpenMode::kExisting);
   const struct {
     std::string_view statement;
     std::string index;
   } cases[] = {
-      {file_sql::kSelectByPath, "INDEX FilePath (FilePath=?)"},
-      {file_sql::kSelectByName, "INDEX CmdName (FileName=?)"},
-      {file_sql::kIsExist, "COVERING INDEX FilePath (FilePath=?)"},
-      {file_sql::kSeedExists, "INDEX CmdName (FileName=?)"},
-      {file_sql::kDeleteAFile, "INDEX FilePath (FilePath=?)"},
-      {file_sql::kUpdateAFile, "INDEX FilePath (FilePath=?)"},
-      {file_sql::kDeleteADir, "INDEX FilePath (FilePath>? AND FilePath<?)"},
-      {file_sql::kUpdateADir, "INDEX FilePath (FilePath>? AND FilePath<?)"},
+      {file_sql::kSelectByPath, "INDEX FilePath (PathKey=?)"},
+      {file_sql::kSelectByName, "INDEX CmdName (NameKey=?)"},
+      {file_sql::kIsExist, "COVERING INDEX FilePath (PathKey=?)"},
+      {file_sql::kSeedExists, "INDEX CmdName (NameKey=?)"},
+      {file_sql::kDeleteAFile, "INDEX FilePath (PathKey=?)"},
+      {file_sql::kUpdateAFile, "INDEX FilePath (PathKey=?)"},
+      {file_sql::kDeleteADir, "INDEX FilePath (PathKey>? AND PathKey<?)"},
+      {file_sql::kUpdateADir, "INDEX FilePath (PathKey>? AND PathKey<?)"},
       {file_sql::kDeleteByType, "INDEX CmdType (FileType=?)"},
       {file_sql::kSelectByHotKey, "INDEX HotKey (HotKey=?)"},
       {file_sql::kDeleteHotKey, "INDEX HotKey (HotKey=?)"},
