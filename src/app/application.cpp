@@ -2,6 +2,7 @@
 
 #include "app/hot_decay_mark.h"
 #include "index/check_is_shortcut.h"
+#include "index/open_index.h"
 #include "pinyin/builtin_words.h"
 #include "settings/hot_key_text.h"
 #include "win32/about_form.h"
@@ -138,16 +139,29 @@ void TApplication::StartIndexer() {
   indexer_.emplace(*store_, settings_, std::move(services));
 }
 
+void TApplication::ReportIndexKeptAside(const index::TKeptAside& kept) {
+  std::string text = GetString("IndexKeptAsideText");
+  const auto fill = [&text](std::string_view field, const std::string& value) {
+    if (const auto at = text.find(field); at != std::string::npos) text.replace(at, field.size(), value);
+  };
+  fill("{reason}", kept.reason);
+  const std::u8string kept_as = kept.kept_as.u8string();
+  fill("{file}", std::string(kept_as.begin(), kept_as.end()));
+  ::MessageBoxW(form_->handle(), win32::Widen(text).c_str(), win32::TFormMain::kCaption, MB_OK | MB_ICONWARNING);
+}
+
 void TApplication::Start() {
   win32::TFormMain& form = *form_;
   const auto step = [&form](auto&& body) { return form.Guarded(body); };
   const std::filesystem::path folder = program_.parent_path();
   const bool ready =
-      // Steps 3, 6 and 7: the index beside the program, created when missing,
-      // brought to the current form.
+      // The index beside the program, created when missing, brought to the
+      // current form. A file that is no index is put aside and a new one
+      // started, so the program always comes up; the user hears of it once
+      // the texts are read.
       step([&] {
-        store_.emplace(folder / L"Tindrel.db", clock_, shortcuts_, index::PinyinSpellCoder(polyphone_));
-        store_->SyncDb();
+        index_kept_aside_ =
+            index::OpenIndex(store_, folder / L"Tindrel.db", clock_, shortcuts_, index::PinyinSpellCoder(polyphone_));
       }) &&
       // Step 9: the daily decay of Hot is checked against its date in the
       // settings file (read as the window is made); it runs after the rows
@@ -177,6 +191,7 @@ void TApplication::Start() {
         settings_ = settings::LoadConfig(*config_, system_, layout_);
         utility_.emplace(file_version_.GetFileVersion(program_), settings_.Hosts, settings_.LanguageId);
         form.LoadString();
+        if (index_kept_aside_) ReportIndexKeptAside(*index_kept_aside_);
       }) &&
       // The menu marks, the tray icon, the update check's timer (nothing
       // leaves the machine without an update host).

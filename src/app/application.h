@@ -7,6 +7,7 @@
 #include "app/index_sync.h"
 #include "app/wiring.h"
 #include "index/file_store.h"
+#include "index/open_index.h"
 #include "indexing/file_indexer.h"
 #include "pinyin/polyphone.h"
 #include "search/incremental_search.h"
@@ -86,6 +87,8 @@ class TApplication {
  private:
   win32::TFormMainServices Services();
   std::string GetString(std::string_view key) const;
+  // Tells the user that the index file was no index and where it went.
+  void ReportIndexKeptAside(const index::TKeptAside& kept);
   std::wstring SupportEmail() const;
   // The file index over the open store (start-up, after the settings).
   void StartIndexer();
@@ -117,6 +120,7 @@ class TApplication {
 
   win32::TFileSystem files_;
   std::optional<index::TFileStore> store_;  // start-up step 6 to shut-down step 4
+  std::optional<index::TKeptAside> index_kept_aside_;
   search::TSearchIndex search_index_;
   std::optional<double> decay_now_;  // when the daily decay was found due
   std::optional<TIndexSync> index_sync_;  // listens to store_ while both exist

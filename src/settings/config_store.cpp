@@ -5,25 +5,10 @@
 #include <system_error>
 
 #include "settings/config_values.h"
+#include "text/keep_aside.h"
 
 namespace tindrel::settings {
 namespace fs = std::filesystem;
-
-namespace {
-
-// Names tried for a broken file: Tindrel.broken.xml, Tindrel.broken.2.xml, ...
-constexpr int kMaxBrokenNames = 100;
-
-fs::path BrokenName(const fs::path& file, int attempt) {
-  std::string suffix = ".broken";
-  if (attempt > 1) suffix.append(".").append(std::to_string(attempt));
-  fs::path name = file.stem();
-  name += suffix;
-  name += file.extension();
-  return file.parent_path() / name;
-}
-
-}  // namespace
 
 TConfigStore::TConfigStore(fs::path file, const platform::IAnsiCodePage& ansi) : file_(std::move(file)), ansi_(ansi) {
   Load();
@@ -57,14 +42,7 @@ void TConfigStore::Load() {
 }
 
 void TConfigStore::KeepBrokenFile() {
-  for (int attempt = 1; attempt <= kMaxBrokenNames; ++attempt) {
-    const fs::path target = BrokenName(file_, attempt);
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(target, ec))) continue;
-    fs::rename(file_, target, ec);
-    if (!ec) broken_kept_as_ = target;
-    break;
-  }
+  broken_kept_as_ = text::KeepAside(file_);
   if (!broken_kept_as_) read_only_ = true;  // never overwrite what we could not put aside
 }
 

@@ -1,14 +1,14 @@
 #include "settings/localized_strings.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace tindrel::settings {
 namespace {
 
 constexpr std::string_view kCopyright = "Copyright (C) The Tindrel developers";
 
-constexpr std::array<TLocalizedString, 74> kStrings = {{
+constexpr TLocalizedString kStrings[] = {
     {"miBrowserMenuCaption", "Select &Browser", "选择浏览器(&B)", TFill::None},
     {"miSystemMenuCaption", "&System Menu", "系统菜单(&S)", TFill::None},
     {"miConfigCaption", "&Config", "配置(&C)", TFill::None},
@@ -45,6 +45,7 @@ constexpr std::array<TLocalizedString, 74> kStrings = {{
     {"CreateIndexBalloonTitle", "Create index ...", "正在创建索引...", TFill::None},
     {"CreateIndexBalloonHint", "Now Tindrel is creating index, you can do something else, it will notify you when finished.", "Tindrel 正在创建索引，请稍候，索引创建完成时会通知您。", TFill::None},
     {"IndexCreatedBalloonTitle", "Index created", "索引创建完成", TFill::None},
+    {"IndexKeptAsideText", "The index file could not be used: {reason}\n\nIt was moved to {file}, and a new index was started.", "索引文件无法使用：{reason}\n\n它已被移到 {file}，并已建立新的索引。", TFill::None},
     {"IndexCreatedBalloonHint", "you can use Tindrel function now.", "现在您可以使用 Tindrel 了。", TFill::None},
     {"IndexingProgress", "Indexing… %s files", "正在索引… %s 个文件", TFill::None},
     {"IndexBusyBalloonTitle", "Index is being created", "正在创建索引", TFill::None},
@@ -83,7 +84,7 @@ constexpr std::array<TLocalizedString, 74> kStrings = {{
     {"cbFavoritesCaption", "Favorites", "收藏夹", TFill::None},
     {"WeatherHint", "Get weather info from {host}...", "正在从{host}获得天气信息...", TFill::WeatherHost},
     {"IpHint", "Get IP info from {host}...", "正在从{host}获得IP信息...", TFill::IpHost},
-}};
+};
 
 }  // namespace
 
@@ -91,8 +92,8 @@ std::span<const TLocalizedString> LocalizedStrings() { return kStrings; }
 
 const TLocalizedString* FindLocalizedString(std::string_view key) {
   const auto found =
-      std::find_if(kStrings.begin(), kStrings.end(), [&](const TLocalizedString& s) { return s.key == key; });
-  return found == kStrings.end() ? nullptr : &*found;
+      std::find_if(std::begin(kStrings), std::end(kStrings), [&](const TLocalizedString& s) { return s.key == key; });
+  return found == std::end(kStrings) ? nullptr : &*found;
 }
 
 }  // namespace tindrel::settings

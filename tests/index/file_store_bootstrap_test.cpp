@@ -1,6 +1,7 @@
 // Creating, opening and upgrading the database; the daily decay; the
 // shortcut registry repair.
 #include "index/check_is_shortcut.h"
+#include "index/open_index.h"
 #include "index/visit_time.h"
 
 #include "store_fixture.h"
@@ -211,6 +212,31 @@ TEST_F(BootstrapTest, AFileThatIsNoIndexIsRefusedUntouched) {
     EXPECT_TRUE(ReadFile(file) == before) << "the file was changed";
     EXPECT_FALSE(std::filesystem::exists(file.string() + "-wal")) << "a journal was started";
   }
+}
+
+// The resident program always comes up: a file that is no index is kept
+// aside, whole, and a new index starts in its place.
+TEST_F(BootstrapTest, TheResidentProgramPutsAFileThatIsNoIndexAside) {
+  std::optional<TFileStore> store;
+  for (const char* bytes : {"first notes", "second notes"}) {
+    SCOPED_TRACE(bytes);
+    store.reset();
+    std::ofstream(file, std::ios::binary) << bytes;
+    const std::optional<TKeptAside> kept = OpenIndex(store, file, clock, shortcuts, FakeSpell);
+    ASSERT_TRUE(kept);
+    EXPECT_THAT(kept->reason, HasSubstr("not a database"));
+    EXPECT_EQ(ReadFile(kept->kept_as), bytes);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Count(), 19);
+  }
+  EXPECT_EQ(ReadFile(folder.path() / "Tindrel.broken.db"), "first notes");
+  EXPECT_EQ(ReadFile(folder.path() / "Tindrel.broken.2.db"), "second notes");
+
+  // The new index is an index: the next start opens it as it is.
+  store->UpdateOne("kept", ftGoogle);
+  store.reset();
+  EXPECT_FALSE(OpenIndex(store, file, clock, shortcuts, FakeSpell));
+  EXPECT_TRUE(store->GetOne("kept", ftGoogle));
 }
 
 // The file needs nothing of this program: a plain connection, without the

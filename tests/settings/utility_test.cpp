@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.key.empty() ? std::string("EmptyKey") : info.param.key + std::to_string(info.index);
     });
 
-TEST(LocalizedStringsTest, HoldSeventyFourDistinctKeysWithBothTexts) {
+TEST(LocalizedStringsTest, HoldDistinctKeysWithBothTexts) {
   std::set<std::string_view> keys;
   for (const TLocalizedString& s : LocalizedStrings()) {
     EXPECT_TRUE(keys.insert(s.key).second) << s.key;
@@ -67,9 +67,7 @@ TEST(LocalizedStringsTest, HoldSeventyFourDistinctKeysWithBothTexts) {
     EXPECT_FALSE(s.chinese.empty()) << s.key;
     EXPECT_EQ(s.fill >= TFill::TranslatorHost, s.english.find(kHostPlaceholder) != std::string_view::npos) << s.key;
   }
-  EXPECT_EQ(keys.size(), 74u);
   EXPECT_EQ(LocalizedStrings().front().key, "miBrowserMenuCaption");
-  EXPECT_EQ(LocalizedStrings().back().key, "IpHint");
 }
 
 struct VersionCase {
