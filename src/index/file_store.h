@@ -99,7 +99,8 @@ class TFileStore {
   // that is missing. Idempotent.
   void SyncDb();
   // Divides every Hot by 3 when the date of `now` is later than the mark,
-  // then records that date. Returns whether it divided.
+  // then records that date. A mark later than today counts as today.
+  // Returns whether it divided.
   bool AdjustHot(IHotDecayMark& mark, double now);
 
   // -- Named values of the store (versions, marks), in the table Meta --

@@ -249,6 +249,10 @@ std::string DayText(double now) { return std::to_string(static_cast<std::int64_t
 }  // namespace
 
 TFileStore::THotDecay TFileStore::CheckHotDecay(const IHotDecayMark& mark, double now) {
+  // A date to come was written by a clock that was wrong once; kept, it
+  // would stop the decay until that day. It counts as today: no decay, and
+  // the mark is written back as today.
+  if (mark.LastAdjustTime() > DateOf(now)) return THotDecay::kUnrecorded;
   if (!(DateOf(now) > mark.LastAdjustTime())) return THotDecay::kNotDue;
   return GetMeta(kUnrecordedHotDecay) == DayText(now) ? THotDecay::kUnrecorded : THotDecay::kDue;
 }

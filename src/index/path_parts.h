@@ -2,6 +2,8 @@
 // UTF-8; only "\" and ":" separate (a "/" is part of a name).
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tindrel::index {
@@ -15,5 +17,11 @@ std::string_view ExtractFileExt(std::string_view path);
 
 // The path without one trailing backslash, if it has one.
 std::string_view RemoveTrailingBackslash(std::string_view path);
+
+// A full path as the index stores it: "\\?\C:\x" and "\\.\C:\x" become
+// "C:\x", "\\?\UNC\server\share" becomes "\\server\share", so one file has
+// one path. None for what is no file: a device (C:\con, NUL, COM1, also
+// with an extension; \\.\C: the volume) or another namespace (\\?\Volume{…}).
+std::optional<std::string> ToPlainPath(std::string_view full_path);
 
 }  // namespace tindrel::index

@@ -119,6 +119,7 @@ std::optional<TConfigDocument> TConfigDocument::Parse(std::string_view bytes) {
     bytes.remove_prefix(kUtf8Bom.size());
     bom = true;
   }
+  document.bom_ = bom;
   pugi::xml_document xml;
   if (!xml.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_latin1)) return std::nullopt;
 
@@ -153,6 +154,9 @@ std::optional<TConfigDocument> TConfigDocument::Parse(std::string_view bytes) {
 
 std::string TConfigDocument::Serialize() const {
   std::string out;
+  // The mark says how the text reads; without it a file that declares no
+  // encoding would read back in the code page.
+  if (bom_) out += kUtf8Bom;
   Append(out, "<?xml version=\"", version_, '"');
   if (encoding_) Append(out, " encoding=\"", *encoding_, '"');
   out += "?>";

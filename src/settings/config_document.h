@@ -32,8 +32,9 @@ class TConfigDocument {
   // well-formed XML with one root element `Configuration` (in any case).
   static std::optional<TConfigDocument> Parse(std::string_view bytes);
 
-  // The file: declaration, root, one child per line indented by two spaces,
-  // CR LF after every line.
+  // The file: the UTF-8 byte-order mark when the file read had one,
+  // declaration, root, one child per line indented by two spaces, CR LF
+  // after every line.
   std::string Serialize() const;
 
   // How raw bytes from 0x80 up in element text are to be read.
@@ -53,6 +54,7 @@ class TConfigDocument {
   std::optional<std::string> encoding_ = "iso-8859-1";
   std::string root_name_ = "Configuration";
   TRawEncoding raw_encoding_ = TRawEncoding::Ansi;
+  bool bom_ = false;  // the file began with the UTF-8 byte-order mark
   std::vector<TConfigElement> elements_;
 };
 

@@ -1,6 +1,7 @@
 #include "win32/add_mode.h"
 
 #include "index/file_store.h"
+#include "index/path_parts.h"
 #include "pinyin/builtin_words.h"
 #include "win32/file_paths.h"
 #include "win32/shortcut_reader.h"
@@ -21,9 +22,14 @@ bool RunAddMode(const std::wstring& path) {
   store.SyncDb();
   const std::wstring full = FullPathName(path);
   if (full.empty()) return false;
-  // A file or a folder: either has attributes.
+  // One file, one path: stored without the \\?\ or \\.\ prefix; a device
+  // is no file.
+  const std::optional<std::string> plain = index::ToPlainPath(Narrow(full));
+  if (!plain) return false;
+  // A file or a folder: either has attributes. Asked under the full name,
+  // which may need its prefix to reach a long path.
   if (::GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
-  return store.Insert(Narrow(full), index::ftManual);
+  return store.Insert(*plain, index::ftManual);
 }
 
 }  // namespace tindrel::win32

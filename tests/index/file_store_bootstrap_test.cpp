@@ -510,6 +510,17 @@ TEST_F(AdjustHotTest, ADecayRolledBackLeavesNoNote) {
   EXPECT_DOUBLE_EQ(store->GetOne("hot", ftCommand)->Hot, 9);
 }
 
+TEST_F(AdjustHotTest, AMarkInTheFutureCountsAsToday) {
+  store->UpdateOne("hot", ftGoogle);  // Hot 1
+  FakeDecayMark mark;
+  const double day = MakeVisitTime(2024, 3, 5);
+  mark.mark = day + 400;  // written while the clock was a year ahead
+  EXPECT_FALSE(store->AdjustHot(mark, day + 0.5));
+  EXPECT_EQ(mark.mark, day);
+  EXPECT_TRUE(store->AdjustHot(mark, day + 1.5));
+  EXPECT_DOUBLE_EQ(store->GetOne("hot", ftGoogle)->Hot, 1.0 / 3);
+}
+
 TEST(CheckIsShortcutTest, CreatesTheValueOnlyWhenMissing) {
   FakeRegistry registry;
   CheckIsShortcut(registry);

@@ -79,5 +79,38 @@ TEST(FullNameTest, AddsOnlyTheCodesThatAreNotEmpty) {
   EXPECT_EQ(BuildFullName("a", initials_only), "a x");
 }
 
+struct PlainPathCase {
+  const char* name;
+  std::string full_path;
+  std::optional<std::string> plain;
+};
+
+class ToPlainPathTest : public ::testing::TestWithParam<PlainPathCase> {};
+
+TEST_P(ToPlainPathTest, OneFileHasOnePathAndDevicesNone) {
+  EXPECT_EQ(ToPlainPath(GetParam().full_path), GetParam().plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToPlainPathTest,
+    ::testing::Values(
+        PlainPathCase{"plain", "C:\\Docs\\a.txt", "C:\\Docs\\a.txt"},
+        PlainPathCase{"long_path_prefix", "\\\\?\\C:\\Docs\\a.txt", "C:\\Docs\\a.txt"},
+        PlainPathCase{"device_namespace_drive_path", "\\\\.\\c:\\Docs", "c:\\Docs"},
+        PlainPathCase{"long_unc", "\\\\?\\UNC\\server\\share\\x", "\\\\server\\share\\x"},
+        PlainPathCase{"unc", "\\\\server\\share", "\\\\server\\share"},
+        PlainPathCase{"drive_root", "\\\\?\\D:\\", "D:\\"},
+        PlainPathCase{"volume_device", "\\\\.\\C:", std::nullopt},
+        PlainPathCase{"volume_guid", "\\\\?\\Volume{12345678-1234-1234-1234-123456789abc}\\x", std::nullopt},
+        PlainPathCase{"nul_as_made_full", "\\\\.\\NUL", std::nullopt},
+        PlainPathCase{"con_in_a_folder", "C:\\con", std::nullopt},
+        PlainPathCase{"device_with_extension", "C:\\Docs\\Com1.txt", std::nullopt},
+        PlainPathCase{"device_with_trailing_blank", "C:\\lpt9 ", std::nullopt},
+        PlainPathCase{"superscript_port", "C:\\COM\xC2\xB9", std::nullopt},
+        PlainPathCase{"device_name_inside_a_word", "C:\\console.txt", "C:\\console.txt"},
+        PlainPathCase{"com_without_number", "C:\\com.txt", "C:\\com.txt"},
+        PlainPathCase{"com10_is_a_file", "C:\\COM10", "C:\\COM10"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tindrel::index

@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"Utf8Declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Configuration>\r\n"
                                       "  <A>\xC3\x84</A>\r\n</Configuration>\r\n"},
         LayoutCase{"NoEncoding", "<?xml version=\"1.1\"?>\r\n<Configuration>\r\n</Configuration>\r\n"},
+        LayoutCase{"Utf8ByteOrderMarkWithoutEncoding", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<Configuration>\r\n"
+                                                       "  <A>j\xC3\xBCrgen</A>\r\n</Configuration>\r\n"},
         LayoutCase{"RootInOtherCase", std::string(kDeclaration) + "<configuration>\r\n</configuration>\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -131,8 +133,22 @@ TEST_F(ConfigStoreTest, FilesInOtherLayoutsAreWrittenInOurs) {
   EXPECT_EQ(store.ReadString("C", ""), "a<b&c");
   store.Flush();
   EXPECT_EQ(ReadFile(Path()),
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Configuration>\r\n  <A>x\xC3\x84</A>\r\n  <B/>\r\n"
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Configuration>\r\n  <A>x\xC3\x84</A>\r\n"
+            "  <B/>\r\n"
             "  <C>a&lt;b&amp;c</C>\r\n</Configuration>\r\n");
+}
+
+// A save never changes how the file's text reads back.
+TEST_F(ConfigStoreTest, AByteOrderMarkedFileStaysUtf8AcrossSaves) {
+  WriteFile(Path(), "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<Configuration>\r\n  <A>j\xC3\xBCrgen</A>\r\n"
+                    "</Configuration>\r\n");
+  for (int start = 0; start < 2; ++start) {
+    TConfigStore store(Path(), ansi_);
+    EXPECT_EQ(store.ReadString("A", ""), "j\xC3\xBCrgen") << "start " << start;
+    EXPECT_EQ(store.ReadString("B", "j\xC3\xBCrgen"), "j\xC3\xBCrgen") << "start " << start;
+    store.WriteString("B", "j\xC3\xBCrgen");
+    store.Flush();
+  }
 }
 
 TEST_F(ConfigStoreTest, RawCodePageBytesOfAHandEditedFileAreRead) {

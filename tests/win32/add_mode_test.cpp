@@ -155,6 +155,19 @@ TEST_F(AddModeTest, OnlyTheFirstArgumentCountsAndRelativePathsBecomeFull) {
   EXPECT_EQ(rows[0].FilePath, Narrow(File(L"first.txt").wstring()));
 }
 
+TEST_F(AddModeTest, OneFileIsStoredOnceUnderItsPlainPathAndDevicesAddNothing) {
+  ASSERT_TRUE(std::filesystem::exists(program_)) << "TINDREL_EXE is not set";
+  std::ofstream(File(L"plain.txt")) << "x";
+  const std::wstring plain = File(L"plain.txt").wstring();
+  for (const std::wstring& arguments : {L"\"\\\\?\\" + plain + L"\"", L"\"\\\\.\\" + plain + L"\"", Quoted(plain),
+                                        std::wstring(L"NUL"), Quoted(File(L"con")), Quoted(File(L"COM1.txt"))}) {
+    EXPECT_EQ(Run(arguments), 0u) << Narrow(arguments);
+  }
+  const auto rows = ManualRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].FilePath, Narrow(plain));
+}
+
 TEST_F(AddModeTest, WorksWhileAnotherProcessHoldsTheDatabase) {
   ASSERT_TRUE(std::filesystem::exists(program_)) << "TINDREL_EXE is not set";
   ASSERT_EQ(Run(Quoted(File(L"missing.txt"))), 0u);
