@@ -93,6 +93,8 @@ function(tindrel_fuzz_target name)
   if(TINDREL_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # Where scripts/fuzz finds the committed seeds a run starts from.
+    file(WRITE "${CMAKE_BINARY_DIR}/fuzz-seeds/${name}" "${arg_CORPUS}")
   else()
     target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp")
     if(arg_CORPUS)

@@ -98,8 +98,8 @@ void BindEntry(sql::Statement& statement, const TFileData& entry, const std::str
 
 // Binds ?1..?3 of a statement on the rows at or below a folder.
 void BindFolderRange(sql::Statement& statement, std::string_view folder) {
-  const std::string key = text::FoldCase(folder);
-  statement.Bind(1, key).Bind(2, key + '\\').Bind(3, key + ']');
+  const TFolderKeys keys = FolderKeys(folder);
+  statement.Bind(1, keys.key).Bind(2, keys.below).Bind(3, keys.past);
 }
 
 }  // namespace

@@ -22,6 +22,13 @@ std::string_view RemoveTrailingBackslash(std::string_view path) {
   return path;
 }
 
+TFolderKeys FolderKeys(std::string_view folder) {
+  TFolderKeys keys{text::FoldCase(folder), {}, {}};
+  keys.below = keys.key + '\\';
+  keys.past = keys.key + ']';
+  return keys;
+}
+
 namespace {
 
 bool IsDriveRoot(std::string_view path) {

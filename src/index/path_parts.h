@@ -18,6 +18,17 @@ std::string_view ExtractFileExt(std::string_view path);
 // The path without one trailing backslash, if it has one.
 std::string_view RemoveTrailingBackslash(std::string_view path);
 
+// The bounds of the rows at or below a folder, on the folded paths the index
+// keeps beside the paths: the folder's own key, and the range [below, past)
+// that holds exactly the keys of the paths below it ("]" follows "\" in
+// binary order, so d:\tools2 is not below d:\tools).
+struct TFolderKeys {
+  std::string key;
+  std::string below;  // key + "\"
+  std::string past;   // key + "]"
+};
+TFolderKeys FolderKeys(std::string_view folder);
+
 // A full path as the index stores it: "\\?\C:\x" and "\\.\C:\x" become
 // "C:\x", "\\?\UNC\server\share" becomes "\\server\share", so one file has
 // one path. None for what is no file: a device (C:\con, NUL, COM1, also

@@ -1,6 +1,6 @@
 // The settings reader on arbitrary file bytes: it never crashes, what it
-// writes it reads back to the same tree, and every value survives being
-// written and read again.
+// writes it reads back to the same tree in the same encoding, and every value
+// survives being written and read again.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = document->Serialize();
   const std::optional<TConfigDocument> reread = TConfigDocument::Parse(written);
   if (!reread || reread->Serialize() != written) std::abort();
+  if (reread->RawEncoding() != document->RawEncoding()) std::abort();
 
   const testing::FakeAnsiCodePage1252 ansi;
   for (const TConfigElement& element : document->Elements()) {
