@@ -223,7 +223,22 @@ void TApplication::Start() {
       // Steps 17 to 20: the window stays hidden (it was never shown); the
       // list and the edit icon for the empty line.
       step([&] { form.edChange(); });
-  (void)ready;
+  KeepReachable(ready);
+}
+
+void TApplication::KeepReachable(bool started) {
+  win32::TFormMain& form = *form_;
+  // Whatever failed, the tray icon stays, with its commands and Exit.
+  if (!started) form.TrayIcon().SetVisible(true);
+  if (form.HotKeys().MainRegistered()) return;
+  // Without its hot key only the tray icon calls the window up, whatever
+  // the settings say; the balloon names the key that failed.
+  std::string hot_key = settings_.HotKey != 0 ? settings::ShortCutToText(settings_.HotKey, layout_) : std::string();
+  if (hot_key.empty() && config_) hot_key = config_->ReadString("HotKey", "");
+  std::string hint = GetString("HotKeyFailedBalloonHint");
+  if (const auto at = hint.find("{hotkey}"); at != std::string::npos) hint.replace(at, 8, hot_key);
+  form.TrayIcon().SetVisible(true);
+  form.TrayIcon().ShowBalloon(win32::Widen(GetString("HotKeyFailedBalloonTitle")), win32::Widen(hint));
 }
 
 int TApplication::Run() {

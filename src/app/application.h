@@ -87,6 +87,9 @@ class TApplication {
  private:
   win32::TFormMainServices Services();
   std::string GetString(std::string_view key) const;
+  // Shows the tray icon when start-up failed or the main hot key is not
+  // registered: the user can always reach the program.
+  void KeepReachable(bool started);
   // Tells the user that the index file was no index and where it went.
   void ReportIndexKeptAside(const index::TKeptAside& kept);
   std::wstring SupportEmail() const;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -216,16 +217,19 @@ void TFileStore::SyncDb() {
     transaction.Commit();
   }
 
+  // The seeds are looked for first without the write lock: at most starts
+  // none is missing, and a crowd of processes starting at once (the add
+  // mode) then never queues for it.
+  sql::Statement& exists = Cached(Sql::kSeedExists);
+  const auto missing = [&exists](const ControlPanelRow& row) {
+    sql::ResetOnExit reset(exists);
+    return !exists.Bind(1, text::FoldCase(row.name)).Step();
+  };
+  if (std::none_of(std::begin(kControlPanelRows), std::end(kControlPanelRows), missing)) return;
   TTransaction transaction(*this);
   const double now = clock_.Now();
-  sql::Statement& exists = Cached(Sql::kSeedExists);
   for (const ControlPanelRow& row : kControlPanelRows) {
-    bool found = false;
-    {
-      sql::ResetOnExit reset(exists);
-      found = exists.Bind(1, text::FoldCase(row.name)).Step();
-    }
-    if (found) continue;
+    if (!missing(row)) continue;
     TFileData entry;
     entry.FileName = row.name;
     entry.FullName = row.name;

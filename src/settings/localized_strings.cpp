@@ -46,6 +46,8 @@ constexpr TLocalizedString kStrings[] = {
     {"CreateIndexBalloonHint", "Now Tindrel is creating index, you can do something else, it will notify you when finished.", "Tindrel 正在创建索引，请稍候，索引创建完成时会通知您。", TFill::None},
     {"IndexCreatedBalloonTitle", "Index created", "索引创建完成", TFill::None},
     {"IndexKeptAsideText", "The index file could not be used: {reason}\n\nIt was moved to {file}, and a new index was started.", "索引文件无法使用：{reason}\n\n它已被移到 {file}，并已建立新的索引。", TFill::None},
+    {"HotKeyFailedBalloonTitle", "Hot key not available", "热键不可用", TFill::None},
+    {"HotKeyFailedBalloonHint", "The hot key {hotkey} could not be registered; another program may hold it. Click this icon to open Tindrel.", "无法注册热键 {hotkey}，它可能已被其他程序占用。请单击此图标打开 Tindrel。", TFill::None},
     {"IndexCreatedBalloonHint", "you can use Tindrel function now.", "现在您可以使用 Tindrel 了。", TFill::None},
     {"IndexingProgress", "Indexing… %s files", "正在索引… %s 个文件", TFill::None},
     {"IndexBusyBalloonTitle", "Index is being created", "正在创建索引", TFill::None},

@@ -27,6 +27,9 @@ class THotKeys {
   // RegHotKey: registers the main hot key (nothing for 0).
   void RegHotKey(TShortCut shortcut);
   void UnregHotKey();
+  // Whether the main hot key is registered: without it, only the tray icon
+  // calls the window up.
+  bool MainRegistered() const noexcept { return main_registered_; }
 
   // RegHotKeys: registers one id per shortcut, 184 up, after dropping the
   // earlier list.
