@@ -1,7 +1,9 @@
 #include "win32/shortcut_reader.h"
 
+#include "index/internet_shortcut.h"
 #include "text/case_fold.h"
-#include "win32/file_paths.h"
+#include "win32/ansi_code_page.h"
+#include "win32/handles.h"
 #include "win32/wide.h"
 
 #include <shlobj.h>
@@ -40,20 +42,22 @@ std::string ReadShellLink(const std::wstring& path) {
   return Narrow(target);
 }
 
+// Internet shortcuts are small text files; a larger one is no shortcut.
+constexpr DWORD kMaxInternetShortcutBytes = 1 << 20;
+
 std::string ReadInternetShortcut(const std::wstring& path) {
-  // A relative name would be looked up in the Windows folder.
-  const std::wstring file = FullPathName(path);
-  if (file.empty()) return {};
-  std::wstring address(2048, L'\0');
-  for (;;) {
-    const DWORD length = ::GetPrivateProfileStringW(L"InternetShortcut", L"URL", L"", address.data(),
-                                                    static_cast<DWORD>(address.size()), file.c_str());
-    if (length + 1 < address.size()) {
-      address.resize(length);
-      return Narrow(address);
-    }
-    address.resize(address.size() * 2);
+  UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return {};
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > kMaxInternetShortcutBytes) return {};
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  DWORD read = 0;
+  if (!bytes.empty() && !::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr)) {
+    return {};
   }
+  bytes.resize(read);
+  return index::InternetShortcutUrl(bytes, TWin32AnsiCodePage());
 }
 
 }  // namespace
