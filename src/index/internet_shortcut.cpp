@@ -27,7 +27,8 @@ std::string InternetShortcutUrl(std::string_view bytes, const platform::IAnsiCod
   std::string_view rest = content;
   bool inside = false;
   while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
+    // A carriage return alone ends a line too.
+    const std::size_t end = rest.find_first_of("\r\n");
     const std::string_view line = text::Trim(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (line.starts_with('[')) {

@@ -65,6 +65,8 @@ std::optional<std::string> ToPlainPath(std::string_view full_path) {
   } else {
     plain = full_path;
   }
+  // What is left in a namespace of its own (\\?\UNC\?\…) names no file.
+  if (plain.starts_with("\\\\?\\") || plain.starts_with("\\\\.\\")) return std::nullopt;
   if (IsDeviceName(ExtractFileName(RemoveTrailingBackslash(plain)))) return std::nullopt;
   return plain;
 }

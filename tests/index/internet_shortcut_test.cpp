@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"utf16_mark", std::string("\xFF\xFE[\0I\0n\0t\0e\0r\0n\0e\0t\0S\0h\0o\0r\0t\0c\0u\0t\0]\0\n\0U\0R\0L\0=\0"
                                           "h\0:\0/\0/\0\x2D\x4E\n\0", 60),
                 "h://\xE4\xB8\xAD"},
+        UrlCase{"carriage_return_ends_a_line", "[InternetShortcut]\rURL=http://a/\rIconIndex=0\r", "http://a/"},
         UrlCase{"empty_file", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlainPathCase{"superscript_port", "C:\\COM\xC2\xB9", std::nullopt},
         PlainPathCase{"device_name_inside_a_word", "C:\\console.txt", "C:\\console.txt"},
         PlainPathCase{"com_without_number", "C:\\com.txt", "C:\\com.txt"},
-        PlainPathCase{"com10_is_a_file", "C:\\COM10", "C:\\COM10"}),
+        PlainPathCase{"com10_is_a_file", "C:\\COM10", "C:\\COM10"},
+        PlainPathCase{"namespace_inside_unc", "\\\\?\\UNC\\?\\UNC\\server\\share", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
