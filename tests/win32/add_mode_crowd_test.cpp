@@ -148,15 +148,20 @@ TEST_F(AddModeCrowdTest, KillsInTheMiddleOfWritingLeaveAWholeIndex) {
     ::WaitForSingleObject(resident.get(), 10000);
     for (int n = 0; n < kFiles; ++n) {
       const std::optional<DWORD> exit_code = WaitFor(crowd[n]);
-      if (!killed[n]) EXPECT_EQ(exit_code, 0u) << "file " << n;
+      if (!killed[n]) {
+        EXPECT_EQ(exit_code, 0u) << "file " << n;
+      }
     }
 
     EXPECT_EQ(IntegrityCheck(), "ok;");
     const std::map<std::string, int> counts = PathCounts();
     for (int n = 0; n < kFiles; ++n) {
       const auto found = counts.find(Narrow(File(n).wstring()));
-      if (!killed[n]) EXPECT_NE(found, counts.end()) << "file " << n << " was not added";
-      if (found != counts.end()) EXPECT_EQ(found->second, 1) << "file " << n;
+      if (found == counts.end()) {
+        EXPECT_TRUE(killed[n]) << "file " << n << " was not added";
+      } else {
+        EXPECT_EQ(found->second, 1) << "file " << n;
+      }
     }
   }
 }
