@@ -46,7 +46,8 @@ void TWindowSettings::SaveConfig() {
 TApplication::TApplication(HINSTANCE instance) : program_(win32::ProgramFile()) {
   // The optional polyphone words in the working folder, then the built-in ones.
   pinyin::LoadPolyPhoneWithBuiltInWords(polyphone_, L"polyphone.db", ::GetACP());
-  // Steps 2 and 4: the window with its colours and icons.
+  // The window with its colours and icons; the polyphone words come first
+  // because every name the window shows is spelled with them.
   form_ = std::make_unique<win32::TFormMain>(instance, Services());
 }
 
@@ -163,7 +164,7 @@ void TApplication::Start() {
         index_kept_aside_ =
             index::OpenIndex(store_, folder / L"Tindrel.db", clock_, shortcuts_, index::PinyinSpellCoder(polyphone_));
       }) &&
-      // Step 9: the daily decay of Hot is checked against its date in the
+      // The daily decay of Hot is checked against its date in the
       // settings file (read as the window is made); it runs after the rows
       // are read, in the background, below. Then the shortcut arrow's
       // registry value.
@@ -186,7 +187,8 @@ void TApplication::Start() {
                                                  [this] { owner_queue_->Post([this] { InstallIndex(); }); });
         index_sync_.emplace(*store_, search_index_, std::move(load));
       }) &&
-      // Step 10: the settings, then the captions in their language.
+      // The settings, then the captions in their language: the captions
+      // follow the language the settings name.
       step([&] {
         settings_ = settings::LoadConfig(*config_, system_, layout_);
         utility_.emplace(file_version_.GetFileVersion(program_), settings_.Hosts, settings_.LanguageId);
@@ -201,7 +203,7 @@ void TApplication::Start() {
           update_thread_.emplace(win32::TUpdateThread::kDelay, http_, settings_.Hosts.UpdateHost, *utility_, shell_);
         }
       }) &&
-      // Step 13: the main hot key, then the entries' hot keys.
+      // The main hot key first, so an entry's hot key cannot take its keys.
       step([&] {
         form.RegHotKey();
         form.RegHotKeys();
@@ -220,8 +222,8 @@ void TApplication::Start() {
         info_thread_.emplace(form.handle(), win32::TInfoPanel::kShownMessage, http_, settings_.Hosts,
                              [this](std::string_view key) { return GetString(key); });
       }) &&
-      // Steps 17 to 20: the window stays hidden (it was never shown); the
-      // list and the edit icon for the empty line.
+      // Last, once everything it reads is up: the list and the edit icon for
+      // the empty line, while the window stays hidden.
       step([&] { form.edChange(); });
   KeepReachable(ready);
 }
@@ -275,15 +277,15 @@ void TApplication::Stop() {
   index_sync_.reset();
   owner_queue_.reset();
   folder_watcher_.reset();
-  // Step 3: the hot keys (the window's own are gone with it already).
+  // The hot keys go while the window they are registered to still exists.
   form_->UnregHotKey();
   form_->UnregHotKeys();
-  // Step 4: the index closes.
+  // The index closes after everything that writes to it has stopped.
   store_.reset();
-  // Step 5: the tables built on first use.
+  // The tables built on first use, then the window that used them.
   launcher_.FreeBrowsers();
   form_.reset();
-  // Step 6, tracking off, follows when tracking_ goes.
+  // Exception tracking goes last, with tracking_, so it covers all of the above.
 }
 
 }  // namespace tindrel::app

@@ -31,7 +31,7 @@
 #include "win32/owner_queue.h"
 #include "win32/shell_execute.h"
 #include "win32/shell_notify.h"
-#include "win32/special_folders.h"
+#include "win32/shell_folders.h"
 #include "win32/shortcut_reader.h"
 #include "win32/system_clock.h"
 #include "win32/system_info.h"
@@ -104,7 +104,7 @@ class TApplication {
   // by every spelling of a name.
   pinyin::PolyPhone polyphone_;
   win32::ComApartment apartment_;
-  win32::TExceptionTracking tracking_;  // start-up step 1; off last at shut-down
+  win32::TExceptionTracking tracking_;  // on first, off last: it covers every other step
   win32::TWin32AnsiCodePage ansi_;
   win32::TWin32SystemInfo system_;
   win32::TWin32KeyboardLayout layout_;
@@ -122,7 +122,7 @@ class TApplication {
   TWindowSettings window_settings_{settings_, config_, utility_, layout_};
 
   win32::TFileSystem files_;
-  std::optional<index::TFileStore> store_;  // start-up step 6 to shut-down step 4
+  std::optional<index::TFileStore> store_;  // open from the first start-up step to after the writers stop
   std::optional<index::TKeptAside> index_kept_aside_;
   search::TSearchIndex search_index_;
   std::optional<double> decay_now_;  // when the daily decay was found due
@@ -142,7 +142,7 @@ class TApplication {
   std::optional<win32::TOwnerQueue> owner_queue_;
   // Its watchers report to the window's thread; it goes before the store.
   std::optional<indexing::TFileIndexer> indexer_;
-  // Start-up step 16; stopped first at shut-down, before anything it reaches goes.
+  // Started once the window it serves exists; stopped first at shut-down, before anything it reaches goes.
   std::optional<win32::TIconThread> icon_thread_;
   std::optional<win32::TInfoThread> info_thread_;
   // The update check, when the setting asks for it and a host is set.

@@ -2,7 +2,7 @@
 
 #include "index/path_parts.h"
 #include "indexing/setting_items.h"
-#include "indexing/special_folders.h"
+#include "indexing/shell_folders.h"
 #include "text/case_fold.h"
 
 namespace tindrel::indexing {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "indexing/string_set.h"
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "settings/settings.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "indexing/file_indexer.h"
 
 #include "indexing/folder_scan.h"
-#include "indexing/special_folders.h"
+#include "indexing/shell_folders.h"
 
 namespace tindrel::indexing {
 namespace {

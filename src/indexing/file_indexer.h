@@ -15,7 +15,7 @@
 #include "indexing/reindex_worker.h"
 #include "platform/file_system.h"
 #include "platform/folder_watch.h"
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "settings/settings.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "indexing/dir_map.h"
 
 #include "indexing/fakes.h"
-#include "indexing/special_folders.h"
+#include "indexing/shell_folders.h"
 
 #include <gtest/gtest.h>
 

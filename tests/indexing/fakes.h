@@ -5,7 +5,7 @@
 
 #include "platform/file_system.h"
 #include "platform/folder_watch.h"
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 #include "text/case_fold.h"
 
 #include <chrono>

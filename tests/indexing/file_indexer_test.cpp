@@ -2,7 +2,7 @@
 
 #include "index/fakes.h"
 #include "indexing/fakes.h"
-#include "indexing/special_folders.h"
+#include "indexing/shell_folders.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The special-folder port on SHGetFolderPathW.
 #pragma once
 
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 
 namespace tindrel::win32 {
 
