@@ -140,14 +140,20 @@ void TApplication::StartIndexer() {
   indexer_.emplace(*store_, settings_, std::move(services));
 }
 
+namespace {
+
+// A text of the strings table with its "{field}" replaced by `value`.
+void Fill(std::string& text, std::string_view field, std::string_view value) {
+  if (const auto at = text.find(field); at != std::string::npos) text.replace(at, field.size(), value);
+}
+
+}  // namespace
+
 void TApplication::ReportIndexKeptAside(const index::TKeptAside& kept) {
   std::string text = GetString("IndexKeptAsideText");
-  const auto fill = [&text](std::string_view field, const std::string& value) {
-    if (const auto at = text.find(field); at != std::string::npos) text.replace(at, field.size(), value);
-  };
-  fill("{reason}", kept.reason);
+  Fill(text, "{reason}", kept.reason);
   const std::u8string kept_as = kept.kept_as.u8string();
-  fill("{file}", std::string(kept_as.begin(), kept_as.end()));
+  Fill(text, "{file}", std::string(kept_as.begin(), kept_as.end()));
   ::MessageBoxW(form_->handle(), win32::Widen(text).c_str(), win32::TFormMain::kCaption, MB_OK | MB_ICONWARNING);
 }
 
@@ -238,7 +244,7 @@ void TApplication::KeepReachable(bool started) {
   std::string hot_key = settings_.HotKey != 0 ? settings::ShortCutToText(settings_.HotKey, layout_) : std::string();
   if (hot_key.empty() && config_) hot_key = config_->ReadString("HotKey", "");
   std::string hint = GetString("HotKeyFailedBalloonHint");
-  if (const auto at = hint.find("{hotkey}"); at != std::string::npos) hint.replace(at, 8, hot_key);
+  Fill(hint, "{hotkey}", hot_key);
   form.TrayIcon().SetVisible(true);
   form.TrayIcon().ShowBalloon(win32::Widen(GetString("HotKeyFailedBalloonTitle")), win32::Widen(hint));
 }
