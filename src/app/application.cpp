@@ -4,6 +4,7 @@
 #include "index/check_is_shortcut.h"
 #include "index/open_index.h"
 #include "pinyin/builtin_words.h"
+#include "pinyin/spell_version.h"
 #include "settings/hot_key_text.h"
 #include "win32/about_form.h"
 #include "win32/error.h"
@@ -169,6 +170,9 @@ void TApplication::Start() {
       step([&] {
         index_kept_aside_ =
             index::OpenIndex(store_, folder / L"Tindrel.db", clock_, shortcuts_, index::PinyinSpellCoder(polyphone_));
+        // Names stored with other readings are spelled anew before the
+        // search reads them.
+        store_->SyncFullNames(pinyin::SpellCodeVersion(polyphone_));
       }) &&
       // The daily decay of Hot is checked against its date in the
       // settings file (read as the window is made); it runs after the rows

@@ -132,6 +132,9 @@ inline constexpr std::string_view kUpdateAFile =
 inline constexpr std::string_view kAdjustHot = "UPDATE File SET Hot = Hot / 3 WHERE Hot <> 0";
 inline constexpr std::string_view kSeedExists =
     "SELECT 1 FROM File WHERE NameKey = ?1 AND FileType NOT IN (1, 2) AND +FileType = 0 LIMIT 1";
+// The next ?2 named rows after the row ?1, for spelling their names anew.
+inline constexpr std::string_view kSelectNamesAfter =
+    "SELECT FileId, FileName, FullName FROM File WHERE FileId > ?1 AND FileName <> '' ORDER BY FileId LIMIT ?2";
 inline constexpr std::string_view kSetFullName =
     "UPDATE File SET FullName = ?1 WHERE FileId = ?2 RETURNING " TINDREL_FILE_COLUMNS;
 inline constexpr std::string_view kDataVersion = "PRAGMA data_version";

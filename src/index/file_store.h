@@ -102,6 +102,14 @@ class TFileStore {
   // then records that date. A mark later than today counts as today.
   // Returns whether it divided.
   bool AdjustHot(IHotDecayMark& mark, double now);
+  // The Meta name of the version of the readings the stored FullNames were
+  // built with.
+  static constexpr std::string_view kSpellCodeVersionName = "SpellCodeVersion";
+  // When `version` (of the spell coder's readings, pinyin/spell_version.h)
+  // differs from the recorded one, builds every FullName anew and records
+  // the version, in one transaction. Listeners hear each row whose FullName
+  // changed. Returns whether it rebuilt.
+  bool SyncFullNames(std::string_view version);
 
   // -- Named values of the store (versions, marks), in the table Meta --
   std::optional<std::string> GetMeta(std::string_view name);
@@ -240,6 +248,8 @@ class TFileStore {
   bool HasCurrentLayout(const std::vector<std::string>& columns);
   // Brings an earlier table to the current layout in one transaction.
   void RebuildTable(const std::vector<std::string>& columns);
+  // Builds the FullName of every named row anew, writing those that change.
+  void RebuildFullNames();
   sql::Statement& Cached(Sql which);
   // Runs `read` with the divisor that rows it reads take (ReadThrough).
   template <typename Read>

@@ -182,6 +182,48 @@ void TFileStore::RebuildTable(const std::vector<std::string>& columns) {
   // use; nothing else holds the old layout.
 }
 
+void TFileStore::RebuildFullNames() {
+  // In batches by id, so that the names of a large table are never all held.
+  constexpr std::int64_t kBatch = 4096;
+  sql::Statement names = connection_.Prepare(file_sql::kSelectNamesAfter);
+  sql::Statement& set_full_name = Cached(Sql::kSetFullName);
+  struct Changed {
+    std::int64_t id;
+    std::string full_name;
+  };
+  std::vector<Changed> changed;
+  std::int64_t last_id = 0;
+  for (std::int64_t read = kBatch; read == kBatch;) {
+    read = 0;
+    changed.clear();
+    {
+      sql::ResetOnExit reset(names);
+      names.Bind(1, last_id).Bind(2, kBatch);
+      while (names.Step()) {
+        ++read;
+        last_id = names.Int(0);
+        std::string full_name = BuildFullName(names.Text(1), spell_);
+        if (full_name != names.Text(2)) changed.push_back({last_id, std::move(full_name)});
+      }
+    }
+    for (const Changed& row : changed) {
+      set_full_name.Bind(1, row.full_name).Bind(2, row.id);
+      ReportStoredRows(set_full_name);
+    }
+  }
+}
+
+bool TFileStore::SyncFullNames(std::string_view version) {
+  if (GetMeta(kSpellCodeVersionName) == version) return false;
+  TTransaction transaction(*this);
+  // Another process may have rebuilt them while this one waited for the lock.
+  if (GetMeta(kSpellCodeVersionName) == version) return false;
+  RebuildFullNames();
+  SetMeta(kSpellCodeVersionName, version);
+  transaction.Commit();
+  return true;
+}
+
 void TFileStore::SyncDb() {
   std::vector<std::string> columns = FileColumns(connection_);
   const bool fill_full_names = !HasColumn(columns, "FullName");
@@ -198,22 +240,7 @@ void TFileStore::SyncDb() {
   if (fill_full_names) {
     TTransaction transaction(*this);
     if (!HasColumn(FileColumns(connection_), "FullName")) connection_.Execute(file_sql::kAddFullName);
-    struct Named {
-      std::int64_t id;
-      std::string name;
-    };
-    std::vector<Named> rows;
-    {
-      sql::Statement named = connection_.Prepare("SELECT FileId, FileName FROM File WHERE FileName <> ''");
-      sql::ResetOnExit reset(named);
-      while (named.Step()) rows.push_back({named.Int(0), std::string(named.Text(1))});
-    }
-    sql::Statement& set_full_name = Cached(Sql::kSetFullName);
-    for (const Named& row : rows) {
-      const std::string full_name = BuildFullName(row.name, spell_);
-      set_full_name.Bind(1, full_name).Bind(2, row.id);
-      ReportStoredRows(set_full_name);
-    }
+    RebuildFullNames();
     transaction.Commit();
   }
 

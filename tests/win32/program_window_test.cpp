@@ -276,5 +276,36 @@ TEST_F(ProgramIndexTest, ArrowsEscTabAndAHotKeyFromTheKeyboard) {
   EXPECT_TRUE(PumpMessagesUntil([&] { return !::IsWindowVisible(window_); }));
 }
 
+// Chinese names are found by the readings people type, also in an index an
+// earlier version spelled otherwise: the first start spells them anew.
+class ProgramPinyinTest : public ProgramWindowTest {
+ protected:
+  void BeforeStart() override {
+    std::filesystem::create_directories(folder_ / L"files");
+    for (const wchar_t* name : {L"地图.pdf", L"调整计划.xls", L"佛山照片", L"粘贴板.txt", L"音乐"}) {
+      std::ofstream(folder_ / L"files" / name) << "x";
+      ASSERT_EQ(RunAddMode(folder_ / L"files" / name), 0u);
+    }
+    // As the earlier reading table left it: 地 read de, and no version.
+    index::sql::Connection raw(folder_ / L"Tindrel.db", index::sql::OpenMode::kExisting);
+    raw.Execute("UPDATE File SET FullName = '地图.pdf detu dt' WHERE FileName = '地图.pdf'");
+    raw.Execute("DELETE FROM Meta");
+  }
+};
+
+TEST_F(ProgramPinyinTest, ChineseNamesAreFoundByTheirReadingsAndInitials) {
+  ShowByHotKey();
+  const std::pair<const wchar_t*, const wchar_t*> searches[] = {
+      {L"ditu", L"地图.pdf"},     {L"dt", L"地图.pdf"},       {L"tiaozheng", L"调整计划.xls"}, {L"tzjh", L"调整计划.xls"},
+      {L"foshan", L"佛山照片"},   {L"fszp", L"佛山照片"},     {L"niantie", L"粘贴板.txt"},     {L"ntb", L"粘贴板.txt"},
+      {L"yinyue", L"音乐"},       {L"yy", L"音乐"}};
+  for (const auto& [typed, found] : searches) {
+    Type(typed);
+    EXPECT_EQ(Rows(), std::vector<std::wstring>{found}) << Narrow(typed);
+  }
+  Type(L"detu");
+  EXPECT_TRUE(Rows().empty()) << "the earlier spelling is gone";
+}
+
 }  // namespace
 }  // namespace tindrel::win32
