@@ -9,8 +9,9 @@
 // them from the store by id (14 lookups per search).
 #include "entry_generator.h"
 #include "window_bench_support.h"
+#include "window_fakes.h"
+#include "app/entry_search.h"
 #include "search/search_index.h"
-#include "win32/entry_search.h"
 #include "win32/file_system.h"
 #include "win32/handles.h"
 #include "win32/main_window.h"
@@ -72,10 +73,11 @@ int main() {
   std::printf("index of %d entries built in %.0f ms\n", kEntries, MsSince(start));
 
   win32::TFileSystem files;
-  win32::TEntrySearch search(index, rows, files);
-  win32::TFormMainServices services;
-  services.search = &search;
-  win32::TFormMain form(::GetModuleHandleW(nullptr), std::move(services));
+  tindrel::app::TEntrySearch search(index, rows, files);
+  // Only the search matters here; the rest of the window's collaborators are stand-ins.
+  win32::testing::FakeParts parts;
+  win32::TFormMain form(::GetModuleHandleW(nullptr),
+                        win32::TFormMainServices{search, parts.store, parts.launcher, parts.settings, files});
 
   start = Clock::now();
   form.edChange();

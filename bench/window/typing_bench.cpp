@@ -11,17 +11,18 @@
 // Run (in a display): window_typing_bench [folder]. The database is built
 // once in `folder` (default: the temporary folder, "tindrel-typing-bench")
 // and reused by later runs.
+#include "app/entry_search.h"
 #include "app/index_sync.h"
 #include "entry_generator.h"
 #include "index/file_store.h"
 #include "search/search_index.h"
-#include "win32/entry_search.h"
 #include "win32/file_system.h"
 #include "win32/handles.h"
 #include "win32/main_window.h"
 #include "win32/shortcut_reader.h"
 #include "win32/system_clock.h"
 #include "window_bench_support.h"
+#include "window_fakes.h"
 
 #include <windows.h>
 
@@ -136,10 +137,11 @@ int main(int argc, char** argv) {
   // -- Typing --
   TStoreRows rows(store);
   win32::TFileSystem files;
-  win32::TEntrySearch search(index, rows, files);
-  win32::TFormMainServices services;
-  services.search = &search;
-  win32::TFormMain form(::GetModuleHandleW(nullptr), std::move(services));
+  tindrel::app::TEntrySearch search(index, rows, files);
+  // Only the search matters here; the rest of the window's collaborators are stand-ins.
+  win32::testing::FakeParts parts;
+  win32::TFormMain form(::GetModuleHandleW(nullptr),
+                        win32::TFormMainServices{search, parts.store, parts.launcher, parts.settings, files});
   form.SetTrimAfterHide(false);
   form.edChange();
   form.ShowSelf();

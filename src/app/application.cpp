@@ -61,21 +61,13 @@ std::string TApplication::GetString(std::string_view key) const {
 std::wstring TApplication::SupportEmail() const { return win32::Widen(settings_.Hosts.SupportEmail); }
 
 win32::TFormMainServices TApplication::Services() {
-  win32::TFormMainServices services;
-  services.search = &search_;
-  services.store = &window_store_;
-  services.launcher = &window_launcher_;
-  services.settings = &window_settings_;
-  services.files = &files_;
+  win32::TFormMainServices services{search_, window_store_, launcher_, window_settings_, files_};
   services.RefreshIndex = [this] { return index_sync_ && index_sync_->Refresh() != TIndexSync::TRefresh::Unchanged; };
   services.GetString = [this](std::string_view key) { return GetString(key); };
   services.TextToShortCut = [this](std::string_view text) { return settings::TextToShortCut(text, layout_); };
   services.ShortCutToText = [this](std::uint16_t shortcut) { return settings::ShortCutToText(shortcut, layout_); };
-  // Each file or folder row's path is read here, on this thread, as the row is added.
-  services.RequestIcon = [this](std::int32_t sync_id, int row) {
-    if (!icon_thread_) return;
-    icon_thread_->Request(
-        win32::TIconRequest{sync_id, row, win32::Widen(form_->List().Row(row).entry.FilePath), form_->IconSize()});
+  services.RequestIcon = [this](win32::TIconRequest request) {
+    if (icon_thread_) icon_thread_->Request(std::move(request));
   };
   services.TakeLoadedIcons = [this] {
     return icon_thread_ ? icon_thread_->TakeLoaded() : std::vector<win32::TLoadedIcon>{};
@@ -202,13 +194,13 @@ void TApplication::Start() {
       step([&] {
         settings_ = settings::LoadConfig(*config_, system_, layout_);
         utility_.emplace(file_version_.GetFileVersion(program_), settings_.Hosts, settings_.LanguageId);
-        form.LoadString();
+        form.Commands().LoadString();
         if (index_kept_aside_) ReportIndexKeptAside(*index_kept_aside_);
       }) &&
       // The menu marks, the tray icon, the update check's timer (nothing
       // leaves the machine without an update host).
       step([&] {
-        form.ApplySettingMarks();
+        form.Commands().ApplySettingMarks();
         if (settings_.CheckForUpdate && !settings_.Hosts.UpdateHost.empty()) {
           update_thread_.emplace(win32::TUpdateThread::kDelay, http_, settings_.Hosts.UpdateHost, *utility_, shell_);
         }
@@ -216,7 +208,7 @@ void TApplication::Start() {
       // The main hot key first, so an entry's hot key cannot take its keys.
       step([&] {
         form.RegHotKey();
-        form.RegHotKeys();
+        form.HotKeys().RegHotKeys();
       }) &&
       // The file index follows the disk once it was built. A folder that
       // cannot be watched is named in a balloon and skipped, so the steps
@@ -288,8 +280,8 @@ void TApplication::Stop() {
   owner_queue_.reset();
   folder_watcher_.reset();
   // The hot keys go while the window they are registered to still exists.
-  form_->UnregHotKey();
-  form_->UnregHotKeys();
+  form_->HotKeys().UnregHotKey();
+  form_->HotKeys().UnregHotKeys();
   // The index closes after everything that writes to it has stopped.
   store_.reset();
   // The tables built on first use, then the window that used them.

@@ -4,6 +4,7 @@
 // steps after it do not run and the program stays up with what was set up.
 #pragma once
 
+#include "app/entry_search.h"
 #include "app/index_sync.h"
 #include "app/wiring.h"
 #include "index/file_store.h"
@@ -17,7 +18,6 @@
 #include "settings/settings.h"
 #include "settings/utility.h"
 #include "win32/ansi_code_page.h"
-#include "win32/entry_search.h"
 #include "win32/exception_trace.h"
 #include "win32/file_system.h"
 #include "win32/file_version.h"
@@ -128,13 +128,12 @@ class TApplication {
   std::optional<double> decay_now_;  // when the daily decay was found due
   std::optional<TIndexSync> index_sync_;  // listens to store_ while both exist
   TStoreRows rows_{TOpenStore(store_)};
-  win32::TEntrySearch in_memory_search_{search_index_, rows_, files_};
+  TEntrySearch in_memory_search_{search_index_, rows_, files_};
   TStartingSearch search_{in_memory_search_, index_sync_, TOpenStore(store_)};
   TWindowStore window_store_{TOpenStore(store_)};
   TLaunchStore launch_store_{TOpenStore(store_)};
   TLaunchSettings launch_settings_{settings_};
   search::TLauncher launcher_{shell_, files_, launch_store_, launch_settings_, registry_reader_, clock_};
-  TWindowLauncher window_launcher_{launcher_};
 
   std::unique_ptr<win32::TFormMain> form_;
   win32::TSpecialFolders special_folders_;

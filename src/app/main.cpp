@@ -1,8 +1,8 @@
 // Entry point of tindrel.exe: builds the program, runs its start-up sequence
 // and its message loop -- or, started with a path, adds that path to the
 // index and ends without a window.
+#include "app/add_mode.h"
 #include "app/application.h"
-#include "win32/add_mode.h"
 #include "win32/command_line.h"
 #include "win32/wide.h"
 
@@ -13,7 +13,7 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   try {
     if (const auto path = tindrel::win32::FirstArgument(::GetCommandLineW())) {
-      tindrel::win32::RunAddMode(*path);
+      tindrel::app::RunAddMode(*path);
       return 0;
     }
     tindrel::app::TApplication application(instance);

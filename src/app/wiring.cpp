@@ -5,18 +5,6 @@
 #include <stdexcept>
 
 namespace tindrel::app {
-namespace {
-
-win32::TLaunchResult ToLaunchResult(search::TExecResult result) {
-  switch (result) {
-    case search::TExecResult::Visited: return win32::TLaunchResult::Visited;
-    case search::TExecResult::Ignored: return win32::TLaunchResult::Ignored;
-    case search::TExecResult::Vanished: return win32::TLaunchResult::Vanished;
-  }
-  throw std::invalid_argument("unknown launch result");
-}
-
-}  // namespace
 
 index::TFileStore& TOpenStore::Get() const {
   if (!store_) throw std::runtime_error("the index database Tindrel.db is not open");
@@ -41,14 +29,6 @@ std::vector<std::string> TWindowStore::StoredHotKeys() {
 
 std::optional<index::TFileData> TWindowStore::GetByHotKey(std::string_view hot_key) {
   return store_.Get().GetByHotKey(hot_key);
-}
-
-win32::TLaunchResult TWindowLauncher::Exec(index::TFileData& entry, std::uint8_t shift) {
-  return ToLaunchResult(launcher_.Exec(entry, shift));
-}
-
-win32::TLaunchResult TWindowLauncher::ExecText(std::string_view text, std::uint8_t shift) {
-  return ToLaunchResult(launcher_.ExecText(text, shift));
 }
 
 }  // namespace tindrel::app

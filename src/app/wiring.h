@@ -1,6 +1,6 @@
 // The adapters that join the core pieces to the window's and the launcher's
 // ports: the index store behind the search rows, the window's writes and the
-// launches, the settings behind the launches, the launcher behind the window.
+// launches, the settings behind the launches.
 // The store opens during start-up and may fail to; until it is open, reads
 // find nothing and writes fail with a clear error for the exception report.
 #pragma once
@@ -94,16 +94,6 @@ class TLaunchSettings final : public search::ILaunchSettings {
 
  private:
   const settings::TSettings& settings_;
-};
-
-class TWindowLauncher final : public win32::IEntryLauncher {
- public:
-  explicit TWindowLauncher(search::TLauncher& launcher) : launcher_(launcher) {}
-  win32::TLaunchResult Exec(index::TFileData& entry, std::uint8_t shift) override;
-  win32::TLaunchResult ExecText(std::string_view text, std::uint8_t shift) override;
-
- private:
-  search::TLauncher& launcher_;
 };
 
 }  // namespace tindrel::app

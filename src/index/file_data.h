@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace tindrel::index {
@@ -37,5 +38,10 @@ struct TFileData {
 
   friend bool operator==(const TFileData&, const TFileData&) = default;
 };
+
+// One more visit: VisitCount rises by 1 and stays at its largest value.
+inline void CountVisit(TFileData& entry) noexcept {
+  if (entry.VisitCount < std::numeric_limits<std::int32_t>::max()) ++entry.VisitCount;
+}
 
 }  // namespace tindrel::index

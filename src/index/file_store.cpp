@@ -303,7 +303,7 @@ void TFileStore::UpdateOne(std::string_view AStr, TFileType AFileType) {
   const double now = clock_.Now();
   if (std::optional<TFileData> entry = GetOne(AStr, AFileType)) {
     entry->VisitTime = now;
-    if (entry->VisitCount < std::numeric_limits<std::int32_t>::max()) ++entry->VisitCount;
+    CountVisit(*entry);
     entry->Hot += 1.0;
     Update(*entry);
   } else {

@@ -1,14 +1,9 @@
 #include "index/full_name.h"
 
-#include "pinyin/spell_code.h"
-
 namespace tindrel::index {
 
 SpellCoder PinyinSpellCoder(const pinyin::PolyPhone& polyphone) {
-  return [&polyphone](std::string_view name) {
-    pinyin::SpellCodes codes = pinyin::MakeSpellCodesUtf8(name, polyphone);
-    return TSpellCodes{std::move(codes.full), std::move(codes.initials)};
-  };
+  return [&polyphone](std::string_view name) { return pinyin::MakeSpellCodesUtf8(name, polyphone); };
 }
 
 std::string BuildFullName(std::string_view file_name, const SpellCoder& spell) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pinyin/polyphone.h"
+#include "pinyin/spell_code.h"
 
 #include <functional>
 #include <string>
@@ -12,10 +13,7 @@
 namespace tindrel::index {
 
 // Both spell codes of a name: full syllables (mode 1) and initials (mode 0).
-struct TSpellCodes {
-  std::string full;
-  std::string initials;
-};
+using pinyin::TSpellCodes;
 
 // Computes the spell codes of a UTF-8 name. The store takes one from whoever
 // owns the pinyin tables; an empty function means no codes.

@@ -129,7 +129,7 @@ std::string MakeSpellCodeUtf8(std::string_view text, int iMode, std::string_view
   return Walk<Utf8Sink>(Utf8ToGbk(text), iMode, as_split, polyphone);
 }
 
-SpellCodes MakeSpellCodesUtf8(std::string_view text, const PolyPhone& polyphone) {
+TSpellCodes MakeSpellCodesUtf8(std::string_view text, const PolyPhone& polyphone) {
   const std::string gbk = Utf8ToGbk(text);
   return {Walk<Utf8Sink>(gbk, fFlag1, {}, polyphone), Walk<Utf8Sink>(gbk, 0, {}, polyphone)};
 }

@@ -31,10 +31,10 @@ std::string MakeSpellCodeUtf8(std::string_view text, int iMode, std::string_view
 
 // Both codes the index keeps for a name, converting it once:
 // full = iMode 1 (jishiben), initials = iMode 0 (jsb).
-struct SpellCodes {
+struct TSpellCodes {
   std::string full;
   std::string initials;
 };
-SpellCodes MakeSpellCodesUtf8(std::string_view text, const PolyPhone& polyphone = PolyPhone::Empty());
+TSpellCodes MakeSpellCodesUtf8(std::string_view text, const PolyPhone& polyphone = PolyPhone::Empty());
 
 }  // namespace tindrel::pinyin

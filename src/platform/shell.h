@@ -22,9 +22,10 @@ class IShell {
  public:
   virtual ~IShell() = default;
 
-  // Starts it without an owner window. Whether it worked is not reported:
-  // a start that fails still counts as a visit.
-  virtual void Execute(const TShellCall& call) = 0;
+  // Starts it without an owner window; false when the shell could not
+  // (no program for the file, a program that is gone), after the shell has
+  // told the user where it does so.
+  virtual bool Execute(const TShellCall& call) = 0;
 };
 
 }  // namespace tindrel::platform

@@ -52,63 +52,58 @@ const TBrowserList& TLauncher::Browsers() {
   return *browsers_;
 }
 
-void TLauncher::Start(std::string verb, std::string file, std::string parameters, std::string directory) {
-  shell_.Execute({std::move(verb), std::move(file), std::move(parameters), std::move(directory),
+bool TLauncher::Start(std::string verb, std::string file, std::string parameters, std::string directory) {
+  return shell_.Execute({std::move(verb), std::move(file), std::move(parameters), std::move(directory),
                   platform::TShowState::Normal});
 }
 
 void TLauncher::RecordVisit(index::TFileData& entry) {
   entry.VisitTime = clock_.Now();
-  entry.VisitCount += 1;
+  index::CountVisit(entry);
   entry.Hot += 1.0;
   store_.Update(entry);
 }
 
-bool TLauncher::StartPath(const std::string& path, TShiftState Shift) {
+std::optional<bool> TLauncher::StartPath(const std::string& path, TShiftState Shift) {
   if (files_.FileExists(path)) {
-    if (Shift & ssCtrl) {
-      Start("", "explorer.exe", "/e,/select," + Quoted(path));
-    } else {
-      Start("", path, "", WorkingFolderOf(path));
-    }
-    return true;
+    if (Shift & ssCtrl) return Start("", "explorer.exe", "/e,/select," + Quoted(path));
+    return Start("", path, "", WorkingFolderOf(path));
   }
-  if (files_.DirectoryExists(path)) {
-    Start("", "explorer.exe", "/e," + Quoted(path));
-    return true;
-  }
-  return false;
+  if (files_.DirectoryExists(path)) return Start("", "explorer.exe", "/e," + Quoted(path));
+  return std::nullopt;
 }
 
 TExecResult TLauncher::Exec(index::TFileData& AFileData, TShiftState Shift) {
+  bool started = false;
   switch (AFileData.FileType) {
     case index::ftInner:
-      Start("", AFileData.FilePath, AFileData.FileParam);
+      started = Start("", AFileData.FilePath, AFileData.FileParam);
       break;
     case index::ftEmail:
-      Start("open", "mailto:" + AFileData.FileName);
+      started = Start("open", "mailto:" + AFileData.FileName);
       break;
     case index::ftUrl: {
       const std::string address = WebAddress(AFileData.FileName);
       if (AFileData.FileParam.empty()) {
-        Start("open", address);
+        started = Start("open", address);
       } else if (const std::optional<std::string_view> browser = Browsers().Find(AFileData.FileParam)) {
-        Start("", std::string(*browser), address);
+        started = Start("", std::string(*browser), address);
       }
       break;
     }
     case index::ftCommand:
-      Start("", "cmd", CommandParameters(AFileData.FileName));
+      started = Start("", "cmd", CommandParameters(AFileData.FileName));
       break;
     case index::ftGoogle:
-      Start("open", GetSearchEngineUrl(settings_.SearchEngine(), AFileData.FileName, settings_.SearchEngineHosts()));
+      started = Start("open",
+                      GetSearchEngineUrl(settings_.SearchEngine(), AFileData.FileName, settings_.SearchEngineHosts()));
       break;
     case index::ftContact:
     case index::ftOutlook: {
       const std::string_view paths = AFileData.FilePath;
       const std::string_view address = paths.substr(0, paths.find(','));
       if (!IsEmail(address)) return TExecResult::Ignored;
-      Start("open", "mailto:" + std::string(address));
+      started = Start("open", "mailto:" + std::string(address));
       break;
     }
     case index::ftAuto:
@@ -116,16 +111,20 @@ TExecResult TLauncher::Exec(index::TFileData& AFileData, TShiftState Shift) {
       // Copies first: the store's writes may refill what AFileData belongs to.
       const std::string path = AFileData.FilePath;
       const index::TFileType type = AFileData.FileType;
-      if (!StartPath(path, Shift)) {
+      const std::optional<bool> path_started = StartPath(path, Shift);
+      if (!path_started) {
         store_.DeleteAFile(path);
         return TExecResult::Vanished;
       }
+      if (!*path_started) return TExecResult::Ignored;
       store_.UpdateOne(path, type);
       return TExecResult::Visited;
     }
     default:
       return TExecResult::Ignored;
   }
+  // Nothing started (the shell refused, the chosen browser is gone): no visit.
+  if (!started) return TExecResult::Ignored;
   RecordVisit(AFileData);
   return TExecResult::Visited;
 }
@@ -134,22 +133,25 @@ TExecResult TLauncher::ExecText(std::string_view AText, TShiftState Shift) {
   const std::string text(tindrel::text::Trim(AText));
   if (text.empty()) return TExecResult::Ignored;
   const std::string lower = tindrel::text::ToLowerUtf8(text);
+  index::TFileType type = index::ftGoogle;
+  bool started = false;
   if (IsDir(lower)) {
-    if (!StartPath(text, Shift)) return TExecResult::Ignored;
-    store_.UpdateOne(text, index::ftManual);
+    type = index::ftManual;
+    started = StartPath(text, Shift).value_or(false);
   } else if (IsEmail(lower)) {
-    Start("open", "mailto:" + text);
-    store_.UpdateOne(text, index::ftEmail);
+    type = index::ftEmail;
+    started = Start("open", "mailto:" + text);
   } else if (IsUrl(lower)) {
-    Start("open", WebAddress(text));
-    store_.UpdateOne(text, index::ftUrl);
+    type = index::ftUrl;
+    started = Start("open", WebAddress(text));
   } else if (IsCommand(lower)) {
-    Start("", "cmd", CommandParameters(text));
-    store_.UpdateOne(text, index::ftCommand);
+    type = index::ftCommand;
+    started = Start("", "cmd", CommandParameters(text));
   } else {
-    Start("open", GetSearchEngineUrl(settings_.SearchEngine(), text, settings_.SearchEngineHosts()));
-    store_.UpdateOne(text, index::ftGoogle);
+    started = Start("open", GetSearchEngineUrl(settings_.SearchEngine(), text, settings_.SearchEngineHosts()));
   }
+  if (!started) return TExecResult::Ignored;
+  store_.UpdateOne(text, type);
   return TExecResult::Visited;
 }
 

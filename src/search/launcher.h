@@ -49,20 +49,30 @@ enum class TExecResult {
   Vanished,  // the file or folder is gone and its rows were removed: refill the list
 };
 
-class TLauncher {
+// What starts entries and typed text, as the launcher window asks for it.
+class IEntryLauncher {
  public:
-  TLauncher(platform::IShell& shell, const platform::IFileSystem& files, ILaunchStore& store,
-            const ILaunchSettings& settings, const platform::IRegistryReader& registry, const platform::IClock& clock);
+  virtual ~IEntryLauncher() = default;
 
   // Starts the entry by its kind. For kinds other than files and folders
   // the visit is written into AFileData (VisitTime, VisitCount, Hot) and
-  // stored; the caller keeps ownership of AFileData.
-  TExecResult Exec(index::TFileData& AFileData, TShiftState Shift);
+  // stored; the caller keeps ownership of AFileData. A start the shell
+  // refuses records no visit.
+  virtual TExecResult Exec(index::TFileData& AFileData, TShiftState Shift) = 0;
 
   // Enter with no row selected: starts the typed text as a folder or file,
   // an e-mail address, a web address, a command or search keywords (the
   // first that fits) and records it. Empty text does nothing.
-  TExecResult ExecText(std::string_view AText, TShiftState Shift);
+  virtual TExecResult ExecText(std::string_view AText, TShiftState Shift) = 0;
+};
+
+class TLauncher final : public IEntryLauncher {
+ public:
+  TLauncher(platform::IShell& shell, const platform::IFileSystem& files, ILaunchStore& store,
+            const ILaunchSettings& settings, const platform::IRegistryReader& registry, const platform::IClock& clock);
+
+  TExecResult Exec(index::TFileData& AFileData, TShiftState Shift) override;
+  TExecResult ExecText(std::string_view AText, TShiftState Shift) override;
 
   // The installed browsers, read from the registry on first use.
   const TBrowserList& Browsers();
@@ -70,9 +80,11 @@ class TLauncher {
 
  private:
   void RecordVisit(index::TFileData& entry);
-  // Starts an existing file or folder; false when it is neither.
-  bool StartPath(const std::string& path, TShiftState Shift);
-  void Start(std::string verb, std::string file, std::string parameters = {}, std::string directory = {});
+  // Starts an existing file or folder: whether the shell started it, or
+  // none when the path is neither.
+  std::optional<bool> StartPath(const std::string& path, TShiftState Shift);
+  // Whether the shell started it.
+  bool Start(std::string verb, std::string file, std::string parameters = {}, std::string directory = {});
 
   platform::IShell& shell_;
   const platform::IFileSystem& files_;

@@ -9,9 +9,9 @@ THotKeys::~THotKeys() {
 
 UINT THotKeys::Modifiers(TShortCut shortcut) noexcept {
   UINT modifiers = 0;
-  if (shortcut & 0x2000) modifiers |= MOD_SHIFT;
-  if (shortcut & 0x4000) modifiers |= MOD_CONTROL;
-  if (shortcut & 0x8000) modifiers |= MOD_ALT;
+  if (shortcut & settings::scShift) modifiers |= MOD_SHIFT;
+  if (shortcut & settings::scCtrl) modifiers |= MOD_CONTROL;
+  if (shortcut & settings::scAlt) modifiers |= MOD_ALT;
   return modifiers;
 }
 

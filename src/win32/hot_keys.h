@@ -4,16 +4,16 @@
 // by the main hot key or by an earlier entry) is listed but never fires.
 #pragma once
 
+#include "settings/hot_key_text.h"
+
 #include <windows.h>
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace tindrel::win32 {
 
-// A shortcut value: low byte the virtual key; 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt.
-using TShortCut = std::uint16_t;
+using settings::TShortCut;
 
 class THotKeys {
  public:

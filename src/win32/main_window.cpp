@@ -1,7 +1,7 @@
 #include "win32/main_window.h"
 
+#include "search/edit_keys.h"
 #include "search/incremental_search.h"
-#include "text/case_fold.h"
 #include "win32/clipboard.h"
 #include "win32/dpi.h"
 #include "win32/error.h"
@@ -17,20 +17,9 @@
 namespace tindrel::win32 {
 namespace {
 
-constexpr COLORREF kInfoColour = RGB(255, 255, 192);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 // A tray click this soon after the click elsewhere hid the window (the
 // taskbar took the activation first) still means "hide", not "show again".
 constexpr DWORD kTrayClickAfterHideMs = 500;
-
-// Layout at 96 dpi (client coordinates of the window). Children of the two
-// panels are clipped to their panel, as the panels clip them.
-constexpr RECT kTopPanel{11, 11, 11 + 598, 11 + 19};
-constexpr RECT kEditIcon{12, 12, 12 + 16, 12 + 16};
-constexpr RECT kInfoPanel{11, 30, 11 + 598, 30 + 46};
-constexpr RECT kEdit{34, 14, 11 + 598, 11 + 19};
-constexpr RECT kInfoLabel{34, 35, 11 + 598, 30 + 46};
-constexpr RECT kList{11, 76, 11 + 598, 76 + 390};
 
 void MoveControl(HWND control, const RECT& r) {
   if (!::SetWindowPos(control, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
@@ -83,12 +72,9 @@ TFormMain::TFormMain(HINSTANCE instance, TFormMainServices services)
     : instance_(instance),
       services_(std::move(services)),
       sink_([this](std::exception_ptr error) { ApplicationException(error); }),
+      look_(instance),
       shadow_(instance) {
   RegisterWindowClass(instance);
-  white_brush_.reset(::CreateSolidBrush(kWhite));
-  info_brush_.reset(::CreateSolidBrush(kInfoColour));
-  if (!white_brush_ || !info_brush_) ThrowLastError("CreateSolidBrush");
-
   // Created hidden: the program starts without showing anything. A tool
   // window owned by the shadow: no taskbar button, always above its shadow.
   HWND window = ::CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, kCaption, WS_POPUP | WS_CLIPCHILDREN, 0, 0,
@@ -99,56 +85,18 @@ TFormMain::TFormMain(HINSTANCE instance, TFormMainServices services)
   CreateControls();
   info_panel_.emplace(handle(), lbl_info_, services_.info);
   tray_icon_ = std::make_unique<TTrayIcon>(handle(), nullptr, kCaption);
-  hot_keys_ = std::make_unique<THotKeys>(handle());
+  commands_ = std::make_unique<TWindowCommands>(TCommandTargets{
+      services_.settings, services_.store, *tray_icon_, handle(), services_.GetString, services_.ShowAbout,
+      [this] { edChange(); }});
+  hot_keys_ = std::make_unique<TEntryHotKeys>(handle(), services_.store, services_.TextToShortCut,
+                                              services_.ShortCutToText);
   ApplyDpi(DpiOfWindow(handle()));
-
-  // Items whose commands this program does not carry yet stay disabled, and
-  // so do those whose collaborator is missing.
-  const bool settings = services_.settings != nullptr;
-  const bool store = services_.store != nullptr;
-  for (UINT item = kFirstMenuCommand; item <= kLastMenuCommand; ++item) {
-    const auto command = static_cast<TMenuCommand>(item);
-    bool enabled = false;
-    switch (command) {
-      case miSearchEngine:
-      case miLanguage:
-      case miAutoIndex:
-      case miArrangeIndex:
-      case miExit:
-        enabled = true;
-        break;
-      case miShowTrayIcon:
-      case miCheckForUpdate:
-      case miSearchEngineGoogle:
-      case miSearchEngineGoogleChina:
-      case miSearchEngineBaidu:
-      case miLanguageEnglish:
-      case miLanguageSimplifiedChinese:
-        enabled = settings;
-        break;
-      case miArrangeIndexClearManuallyAddedFiles:
-      case miArrangeIndexClearDosCommands:
-      case miArrangeIndexClearURLs:
-      case miArrangeIndexClearEmailAddresses:
-      case miArrangeIndexClearKeywords:
-        enabled = store;
-        break;
-      case miAboutTindrel:
-        enabled = static_cast<bool>(services_.ShowAbout);
-        break;
-      case miArrangeIndexReindexFiles:
-        enabled = static_cast<bool>(services_.UpdateFilter);
-        break;
-      default:
-        enabled = false;
-    }
-    tray_menu_.SetEnabled(command, enabled);
-  }
 }
 
 TFormMain::~TFormMain() {
   closing_from_destructor_ = true;
   hot_keys_.reset();
+  commands_.reset();
   tray_icon_.reset();
   window_.reset();
 }
@@ -167,48 +115,37 @@ void TFormMain::CreateControls() {
 }
 
 void TFormMain::ApplyDpi(UINT dpi) {
-  dpi_ = dpi;
-  font_.reset(CreatePointFont(L"Tahoma", 8, dpi));
-  bold_font_.reset(CreatePointFont(L"Tahoma", 8, dpi, true));
-
-  icon_size_ = Scale(16, dpi);
-  for (size_t i = 0; i < kind_icons_.size(); ++i) {
-    kind_icons_[i] = LoadIconResource(instance_, kKindIconResources[i], icon_size_);
-  }
-  main_icon_ = LoadGroupIcon(instance_, kMainIconResource, icon_size_);
-  const int tray_size = ::GetSystemMetricsForDpi(SM_CXSMICON, dpi);
-  tray_icon_image_ = LoadGroupIcon(instance_, kMainIconResource, tray_size > 0 ? tray_size : icon_size_);
-  tray_icon_->SetIcon(tray_icon_image_.get());
-
-  background_ = LoadPngResource(instance_, kBackgroundResource, Scale(kClientWidth, dpi), Scale(kClientHeight, dpi));
-  if (!::SetWindowPos(handle(), nullptr, 0, 0, background_.width, background_.height,
+  look_.Apply(dpi);
+  tray_icon_->SetIcon(look_.TrayIcon());
+  const TPremultipliedBitmap& background = look_.Background();
+  if (!::SetWindowPos(handle(), nullptr, 0, 0, background.width, background.height,
                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
     ThrowLastError("SetWindowPos(TFormMain)");
   }
-  UniqueRegion region = OpaqueRegion(background_);
+  UniqueRegion region = OpaqueRegion(background);
   if (!::SetWindowRgn(handle(), region.get(), TRUE)) ThrowLastError("SetWindowRgn");
   region.release();  // the window owns it now
 
   LayoutControls();
   for (int i = 0; i < list_.Count(); ++i) {
     TListRow& row = list_.Row(i);
-    if (!row.owned_icon) row.icon = RowIconFor(row.entry);
+    if (!row.owned_icon) row.icon = look_.RowIconFor(row.entry);
     ::SendMessageW(list_.handle(), LB_SETITEMHEIGHT, static_cast<WPARAM>(i), TResultList::RowHeight(dpi));
   }
   RefreshEditIcon();
 
   RECT rect{};
   if (!::GetWindowRect(handle(), &rect)) ThrowLastError("GetWindowRect");
-  shadow_.Update(background_, POINT{rect.left, rect.top});
+  shadow_.Update(background, POINT{rect.left, rect.top});
   ::InvalidateRect(handle(), nullptr, TRUE);
 }
 
 void TFormMain::LayoutControls() {
-  MoveControl(ed_, ScaleEdges(kEdit, dpi_));
-  MoveControl(lbl_info_, ScaleEdges(kInfoLabel, dpi_));
-  MoveControl(list_.handle(), ScaleEdges(kList, dpi_));
+  MoveControl(ed_, look_.EditRect());
+  MoveControl(lbl_info_, look_.InfoLabelRect());
+  MoveControl(list_.handle(), look_.ListRect());
   for (HWND control : {ed_, lbl_info_, list_.handle()}) {
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(look_.Font()), TRUE);
   }
 }
 
@@ -227,8 +164,8 @@ void TFormMain::ShowOrHide() {
 void TFormMain::PlaceOnMonitorOf(POINT point) {
   HMONITOR monitor = ::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
   const UINT dpi = DpiOfMonitor(monitor);
-  if (dpi != dpi_) ApplyDpi(dpi);
-  const POINT origin = CentredIn(WorkAreaOf(monitor), background_.width, background_.height);
+  if (dpi != look_.Dpi()) ApplyDpi(dpi);
+  const POINT origin = CentredIn(WorkAreaOf(monitor), look_.Background().width, look_.Background().height);
   if (!::SetWindowPos(handle(), nullptr, origin.x, origin.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
     ThrowLastError("SetWindowPos(TFormMain)");
   }
@@ -290,12 +227,12 @@ std::string TFormMain::TypedText() const { return Narrow(TrimmedView(EditText())
 void TFormMain::edChange() {
   const std::string text = TypedText();
   info_panel_->TextChanged(text);
-  IEntrySearch* search = services_.search;
-  if (search && search->IsDir(text)) {
+  IEntrySearch& search = services_.search;
+  if (search.IsDir(text)) {
     // A folder that does not exist leaves the list as it is.
-    if (std::optional<std::vector<index::TFileData>> rows = search->SearchDir(text)) FillList(std::move(*rows));
+    if (std::optional<std::vector<index::TFileData>> rows = search.SearchDir(text)) FillList(std::move(*rows));
   } else {
-    FillList(search ? search->SearchFile(text) : std::vector<index::TFileData>{});
+    FillList(search.SearchFile(text));
   }
   RefreshEditIcon();
 }
@@ -303,7 +240,7 @@ void TFormMain::edChange() {
 void TFormMain::FillList(std::vector<index::TFileData> entries) {
   // Advanced before the rows go, so icons for them are dropped from now on.
   sync_id_.store(search::IncSyncId(sync_id_.load()));
-  list_.Fill(std::move(entries), [this](const index::TFileData& entry) { return RowIconFor(entry); });
+  list_.Fill(std::move(entries), [this](const index::TFileData& entry) { return look_.RowIconFor(entry); });
   RequestIcons();
 }
 
@@ -313,7 +250,9 @@ void TFormMain::RequestIcons() {
   for (int i = 0; i < list_.Count(); ++i) {
     const TListRow& row = list_.Row(i);
     const index::TFileType type = row.entry.FileType;
-    if ((type == index::ftAuto || type == index::ftManual) && !row.icon) services_.RequestIcon(sync_id, i);
+    if ((type == index::ftAuto || type == index::ftManual) && !row.icon) {
+      services_.RequestIcon(TIconRequest{sync_id, i, Widen(row.entry.FilePath), look_.IconSize()});
+    }
   }
 }
 
@@ -332,34 +271,6 @@ void TFormMain::SetRowIcon(std::int32_t sync_id, int row, UniqueIcon icon) {
   if (list_.Selected() == row) RefreshEditIcon();  // the edit line shows the selected row's icon
 }
 
-HICON TFormMain::KindIcon(TEditIcon kind) const noexcept {
-  // kKindIconResources: Dir, Url, Email, Command, Google, Arrow, Contact, Outlook.
-  switch (kind) {
-    case TEditIcon::Dir: return kind_icons_[0].get();
-    case TEditIcon::Url: return kind_icons_[1].get();
-    case TEditIcon::Email: return kind_icons_[2].get();
-    case TEditIcon::Command: return kind_icons_[3].get();
-    case TEditIcon::Google: return kind_icons_[4].get();
-    case TEditIcon::Arrow: return kind_icons_[5].get();
-  }
-  return nullptr;
-}
-
-HICON TFormMain::RowIconFor(const index::TFileData& entry) const noexcept {
-  switch (entry.FileType) {
-    case index::ftInner: return main_icon_.get();
-    case index::ftUrl: return KindIcon(TEditIcon::Url);
-    case index::ftEmail: return KindIcon(TEditIcon::Email);
-    case index::ftCommand: return KindIcon(TEditIcon::Command);
-    case index::ftGoogle: return KindIcon(TEditIcon::Google);
-    case index::ftContact: return kind_icons_[6].get();
-    case index::ftOutlook: return kind_icons_[7].get();
-    case index::ftAuto:
-    case index::ftManual: return nullptr;  // the shell icon comes later
-  }
-  return nullptr;
-}
-
 void TFormMain::RefreshEditIcon() {
   const int selected = list_.Selected();
   if (selected >= 0) {
@@ -367,12 +278,11 @@ void TFormMain::RefreshEditIcon() {
     edit_icon_kind_.reset();
   } else {
     const std::string text = TypedText();
-    TEditIcon kind = text.empty() ? TEditIcon::Arrow : TEditIcon::Google;
-    if (services_.search) kind = services_.search->EditIconFor(text);
+    const TEditIcon kind = services_.search.EditIconFor(text);
     edit_icon_kind_ = kind;
-    edit_icon_ = KindIcon(kind);
+    edit_icon_ = look_.KindIcon(kind);
   }
-  const RECT icon = ScaleEdges(kEditIcon, dpi_);
+  const RECT icon = look_.EditIconRect();
   ::InvalidateRect(handle(), &icon, FALSE);
   ::UpdateWindow(handle());
 }
@@ -443,91 +353,52 @@ void TFormMain::CaretToEnd() {
 }
 
 bool TFormMain::edKeyDown(WORD key, std::uint8_t shift) {
-  const int count = list_.Count();
-  const int selected = list_.Selected();
-  const bool ctrl = (shift & ssCtrl) != 0;
-  const bool alt = (shift & ssAlt) != 0;
-
-  if (key >= VK_F1 && key <= VK_F24) {
-    if (key - VK_F1 < count) list_.Select(key - VK_F1);
-    LaunchSelectionOrText(shift);
-    return false;
-  }
-  switch (key) {
-    case VK_ESCAPE:
-      if (!TrimmedView(EditText()).empty()) {
-        SetEditText(L"", true);
-      } else {
-        HideSelf();
-      }
-      return true;
-    case VK_DOWN:
-      if (count > 0) MoveSelection(selected == -1 ? 0 : selected == count - 1 ? -1 : selected + 1);
-      return true;
-    case VK_UP:
-      if (count > 0) MoveSelection(selected == -1 ? count - 1 : selected == 0 ? -1 : selected - 1);
-      return true;
-    case VK_NEXT:
-      if (count > 0) MoveSelection(count - 1);
-      return true;
-    case VK_PRIOR:
-      if (count > 0) MoveSelection(0);
-      return true;
-    case VK_RETURN:
+  const search::TKeyDecision decision = search::InterpretKey(
+      {key, shift, list_.Count(), list_.Selected(), TrimmedView(EditText()).empty()});
+  switch (decision.action) {
+    case search::TKeyAction::PassThrough:
+    case search::TKeyAction::Nothing:
+      break;
+    case search::TKeyAction::Move:
+      MoveSelection(decision.row);
+      break;
+    case search::TKeyAction::Launch:
+      list_.Select(decision.row);
       LaunchSelectionOrText(shift);
-      return true;
-    case VK_DELETE:
-      if (selected < 0) return false;
-      if (ctrl) {
-        DeleteSelectedEntry();
-      } else if (alt) {
-        SetSelectedHotKey("");
-      }
-      return true;
-    case 'C':
-      if (ctrl && !(shift & (ssShift | ssAlt))) {
-        if (selected < 0) return false;  // the edit line's own copy
-        CopySelectedEntry();
-        drop_copy_char_ = true;
-        return true;
-      }
       break;
-    case VK_OEM_5:  // the backslash key
-    case VK_TAB:
-      CompletePath(key == VK_OEM_5);
-      return true;
-    default:
+    case search::TKeyAction::ClearLine:
+      SetEditText(L"", true);
       break;
+    case search::TKeyAction::Hide:
+      HideSelf();
+      break;
+    case search::TKeyAction::DeleteEntry:
+      DeleteSelectedEntry();
+      break;
+    case search::TKeyAction::ClearHotKey:
+      SetSelectedHotKey("");
+      break;
+    case search::TKeyAction::Copy:
+      CopySelectedEntry();
+      drop_copy_char_ = true;
+      break;
+    case search::TKeyAction::Complete:
+      CompletePath(decision.backslash_key);
+      break;
+    case search::TKeyAction::AssignHotKey: {
+      // A key without a name cannot be written down: the line has it.
+      const std::string hot_key = hot_keys_->TextOf(decision.shortcut);
+      if (hot_key.empty()) return false;
+      SetSelectedHotKey(hot_key);
+      break;
+    }
   }
-  // Any other key with a modifier becomes the selected entry's hot key.
-  switch (key) {
-    case VK_SHIFT:
-    case VK_CONTROL:
-    case VK_MENU:
-    case VK_HOME:
-    case VK_END:
-    case VK_LEFT:
-    case VK_RIGHT:
-      return false;
-    default:
-      break;
-  }
-  if (!(shift & (ssShift | ssCtrl | ssAlt)) || selected < 0 || !services_.ShortCutToText) return false;
-  TShortCut shortcut = static_cast<TShortCut>(key & 0xFF);
-  if (shift & ssShift) shortcut |= 0x2000;
-  if (ctrl) shortcut |= 0x4000;
-  if (alt) shortcut |= 0x8000;
-  const std::string hot_key = services_.ShortCutToText(shortcut);
-  // A key without a name cannot be written down, and the three clipboard
-  // keys stay the edit line's.
-  if (hot_key.empty() || hot_key == "Ctrl+C" || hot_key == "Ctrl+X" || hot_key == "Ctrl+V") return false;
-  SetSelectedHotKey(hot_key);
-  return true;
+  return decision.consumed;
 }
 
 bool TFormMain::edKeyPress(wchar_t key) {
   if (key == 3 && std::exchange(drop_copy_char_, false)) return false;  // copied the row, not the text
-  return key != L'\r' && key != 27 && key != L'\\' && key != L'\t';
+  return search::KeepsCharacter(key);
 }
 
 void TFormMain::MoveSelection(int index) {
@@ -543,63 +414,51 @@ void TFormMain::lbClick() {
   const std::string typed = TypedText();
   const int selected = list_.Selected();
   if (selected < 0) return;
-  const index::TFileData& entry = list_.Row(selected).entry;
-  const bool path = services_.search && services_.search->IsDir(typed);
-  SetEditText(Widen(path ? entry.FilePath : entry.FileName), false);
+  SetEditText(Widen(search::SelectedRowText(list_.Row(selected).entry, typed)), false);
   RefreshEditIcon();
 }
 
 void TFormMain::LaunchSelectionOrText(std::uint8_t shift) {
-  IEntryLauncher* launcher = services_.launcher;
-  if (!launcher) return;
+  search::IEntryLauncher& launcher = services_.launcher;
   const int selected = list_.Selected();
   if (selected >= 0) {
     // A copy: the hide after the launch refills the list.
     index::TFileData entry = list_.Row(selected).entry;
-    AfterLaunch(launcher->Exec(entry, shift));
+    AfterLaunch(launcher.Exec(entry, shift));
     return;
   }
   const std::string text = TypedText();
   if (text.empty()) return;
-  AfterLaunch(launcher->ExecText(text, shift));
+  AfterLaunch(launcher.ExecText(text, shift));
 }
 
-void TFormMain::AfterLaunch(TLaunchResult result) {
+void TFormMain::AfterLaunch(search::TExecResult result) {
   switch (result) {
-    case TLaunchResult::Visited:
+    case search::TExecResult::Visited:
       HideSelf();
       break;
-    case TLaunchResult::Vanished:
+    case search::TExecResult::Vanished:
       edChange();
       break;
-    case TLaunchResult::Ignored:
+    case search::TExecResult::Ignored:
       break;
   }
 }
 
 void TFormMain::CompletePath(bool backslash_key) {
-  const std::wstring text = EditText();
-  const std::string typed = Narrow(TrimmedView(text));
-  const platform::IFileSystem* files = services_.files;
-  IEntrySearch* search = services_.search;
-  if (search && files && search->IsDir(text::ToLowerUtf8(typed))) {
-    if (files->DirectoryExists(typed) && !typed.ends_with('\\')) {
-      SetEditText(text + L"\\", true);
-    } else if (!files->FileExists(typed) && list_.Count() > 0) {
-      const std::string path = list_.Row(0).entry.FilePath;
-      SetEditText(Widen(path) + (files->DirectoryExists(path) ? L"\\" : L""), true);
-    }
-  } else if (backslash_key) {
-    SetEditText(text + L"\\", true);
-  }
+  const std::string first_row = list_.Count() > 0 ? list_.Row(0).entry.FilePath : std::string();
+  const std::optional<std::string> completed =
+      search::CompletePath(Narrow(EditText()), backslash_key, services_.files,
+                           list_.Count() > 0 ? std::optional<std::string_view>(first_row) : std::nullopt);
+  if (completed) SetEditText(Widen(*completed), true);
   CaretToEnd();
   RefreshEditIcon();
 }
 
 void TFormMain::DeleteSelectedEntry() {
   const int selected = list_.Selected();
-  if (selected < 0 || !services_.store) return;
-  services_.store->Delete(list_.Row(selected).entry.FileId);
+  if (selected < 0) return;
+  services_.store.Delete(list_.Row(selected).entry.FileId);
   list_.RemoveRow(selected);
   // The rows below moved up: icon requests for their old places are void.
   sync_id_.store(search::IncSyncId(sync_id_.load()));
@@ -609,11 +468,8 @@ void TFormMain::DeleteSelectedEntry() {
 
 void TFormMain::SetSelectedHotKey(const std::string& hot_key) {
   const int selected = list_.Selected();
-  if (selected < 0 || !services_.store) return;
-  TListRow& row = list_.Row(selected);
-  row.entry.HotKey = hot_key;
-  services_.store->Update(row.entry);
-  RegHotKeys();
+  if (selected < 0) return;
+  hot_keys_->SetHotKey(list_.Row(selected).entry, hot_key);
   // Selected again, so that the row is drawn with its new hot key.
   list_.Select(-1);
   list_.Select(selected);
@@ -623,10 +479,7 @@ void TFormMain::SetSelectedHotKey(const std::string& hot_key) {
 void TFormMain::CopySelectedEntry() {
   const int selected = list_.Selected();
   if (selected < 0) return;
-  const index::TFileData& entry = list_.Row(selected).entry;
-  const bool file = entry.FileType == index::ftInner || entry.FileType == index::ftAuto ||
-                    entry.FileType == index::ftManual;
-  SetClipboardText(handle(), Widen(file ? entry.FilePath + entry.FileParam : entry.FileName));
+  SetClipboardText(handle(), Widen(search::CopyTextOf(list_.Row(selected).entry)));
 }
 
 std::optional<POINT> TFormMain::ListPoint(POINT point) const {
@@ -638,13 +491,9 @@ std::optional<POINT> TFormMain::ListPoint(POINT point) const {
 }
 
 void TFormMain::OnMouseWheel(int delta) {
-  const int count = list_.Count();
-  if (count == 0) return;
-  // One notch toward the user is +1; -1 (no row) is a place of its own.
-  const int notches = -(delta / WHEEL_DELTA);
-  const int places = count + 1;
-  const int next = ((list_.Selected() + notches + count + 2) % places + places) % places - 1;
-  MoveSelection(next);
+  if (const std::optional<int> next = search::WheelSelection(list_.Selected(), list_.Count(), delta)) {
+    MoveSelection(*next);
+  }
 }
 
 void TFormMain::FormMouseDown(bool left_button, POINT point) {
@@ -668,25 +517,7 @@ void TFormMain::FormMouseMove(POINT point) {
 
 void TFormMain::Paint() {
   const PaintScope paint(handle());
-  if (!paint) return;
-  HDC dc = paint.get();
-  {
-    UniqueMemoryDc picture(::CreateCompatibleDC(dc));
-    if (picture) {
-      SelectObjectScope select(picture.get(), background_.bitmap.get());
-      // The window is clipped to the picture's opaque part, so a plain copy
-      // gives exactly the picture drawn with its alpha.
-      ::BitBlt(dc, 0, 0, background_.width, background_.height, picture.get(), 0, 0, SRCCOPY);
-    }
-  }
-  const RECT top = ScaleEdges(kTopPanel, dpi_);
-  ::FillRect(dc, &top, white_brush_.get());
-  const RECT info = ScaleEdges(kInfoPanel, dpi_);
-  ::FillRect(dc, &info, info_brush_.get());
-  if (edit_icon_) {
-    const RECT icon = ScaleEdges(kEditIcon, dpi_);
-    ::DrawIconEx(dc, icon.left, icon.top, edit_icon_, icon_size_, icon_size_, 0, nullptr, DI_NORMAL);
-  }
+  if (paint) look_.Paint(paint.get(), edit_icon_);
 }
 
 // -- Tray, menu, hot keys --
@@ -709,7 +540,7 @@ void TFormMain::OnTrayNotify(UINT mouse_message) {
     case WM_RBUTTONUP: {
       POINT cursor{0, 0};
       ::GetCursorPos(&cursor);
-      tray_menu_.Popup(handle(), cursor);
+      commands_->Menu().Popup(handle(), cursor);
       break;
     }
     default:
@@ -717,167 +548,32 @@ void TFormMain::OnTrayNotify(UINT mouse_message) {
   }
 }
 
-void TFormMain::LoadString() { tray_menu_.LoadString(services_.GetString); }
-
-void TFormMain::ApplySettingMarks() {
-  IWindowSettings* settings = services_.settings;
-  if (!settings) {
-    tray_icon_->SetVisible(true);  // nothing else would call the window up
-    return;
-  }
-  tray_menu_.SetChecked(miAutoStart, settings->Flag(TSettingFlag::AutoStart));
-  tray_menu_.SetChecked(miSendTo, settings->Flag(TSettingFlag::SendTo));
-  tray_menu_.SetChecked(miShowTrayIcon, settings->Flag(TSettingFlag::ShowTrayIcon));
-  tray_icon_->SetVisible(settings->Flag(TSettingFlag::ShowTrayIcon));
-  tray_menu_.SetChecked(miCheckForUpdate, settings->Flag(TSettingFlag::CheckForUpdate));
-  CheckSearchEngineMenu(settings->SearchEngine());
-  CheckLanguageMenu(settings->LanguageId());
-  RefreshAutoIndexMenus();
-}
-
-void TFormMain::CheckSearchEngineMenu(std::string_view search_engine) {
-  tray_menu_.SetChecked(miSearchEngineGoogle, false);
-  tray_menu_.SetChecked(miSearchEngineGoogleChina, false);
-  tray_menu_.SetChecked(miSearchEngineBaidu, false);
-  if (search_engine == "Google China") {
-    tray_menu_.SetChecked(miSearchEngineGoogleChina, true);
-  } else if (search_engine == "Baidu") {
-    tray_menu_.SetChecked(miSearchEngineBaidu, true);
-  } else {
-    tray_menu_.SetChecked(miSearchEngineGoogle, true);
-  }
-}
-
-void TFormMain::CheckLanguageMenu(std::int32_t language_id) {
-  tray_menu_.SetChecked(miLanguageEnglish, language_id != 2052);
-  tray_menu_.SetChecked(miLanguageSimplifiedChinese, language_id == 2052);
-}
-
-void TFormMain::RefreshAutoIndexMenus() {
-  IWindowSettings* settings = services_.settings;
-  if (!settings) return;
-  tray_menu_.SetChecked(miAutoIndexWindowsAddressBook, settings->Flag(TSettingFlag::AutoIndexWindowsAddressBook));
-  tray_menu_.SetChecked(miAutoIndexOutlookContacts, settings->Flag(TSettingFlag::AutoIndexOutlookContacts));
-  tray_menu_.SetChecked(miAutoIndexAllPrograms, settings->Flag(TSettingFlag::AutoIndexAllPrograms));
-  tray_menu_.SetChecked(miAutoIndexDesktop, settings->Flag(TSettingFlag::AutoIndexDesktop));
-  tray_menu_.SetChecked(miAutoIndexAdministrativeTools, settings->Flag(TSettingFlag::AutoIndexAdministrativeTools));
-  tray_menu_.SetChecked(miAutoIndexFavorites, settings->Flag(TSettingFlag::AutoIndexFavorites));
-}
-
-void TFormMain::ToggleSetting(TSettingFlag flag, TMenuCommand item) {
-  IWindowSettings* settings = services_.settings;
-  if (!settings) return;
-  const bool value = !settings->Flag(flag);
-  settings->SetFlag(flag, value);
-  settings->SaveConfig();
-  tray_menu_.SetChecked(item, value);
-}
-
-void TFormMain::OnMenuCommand(UINT command) {
-  IWindowSettings* settings = services_.settings;
-  IEntryStore* store = services_.store;
-  // A command whose item is disabled does nothing, whoever sent it.
-  if (command < kFirstMenuCommand || command > kLastMenuCommand ||
-      !tray_menu_.Enabled(static_cast<TMenuCommand>(command))) {
-    return;
-  }
-  auto clear = [&](index::TFileType type) {
-    store->DeleteByType(type);
-    // Rows already listed may be gone now: list what is stored.
-    edChange();
-  };
-  switch (command) {
-    case miExit:
-      ::PostMessageW(handle(), WM_CLOSE, 0, 0);
-      break;
-    case miShowTrayIcon:
-      ToggleSetting(TSettingFlag::ShowTrayIcon, miShowTrayIcon);
-      tray_icon_->SetVisible(settings->Flag(TSettingFlag::ShowTrayIcon));
-      break;
-    case miCheckForUpdate:
-      // Takes effect at the next start.
-      ToggleSetting(TSettingFlag::CheckForUpdate, miCheckForUpdate);
-      break;
-    case miSearchEngineGoogle:
-    case miSearchEngineGoogleChina:
-    case miSearchEngineBaidu: {
-      const std::string_view engine = command == miSearchEngineGoogleChina ? "Google China"
-                                      : command == miSearchEngineBaidu     ? "Baidu"
-                                                                           : "Google";
-      settings->SetSearchEngine(engine);
-      settings->SaveConfig();
-      CheckSearchEngineMenu(settings->SearchEngine());
-      break;
-    }
-    case miLanguageEnglish:
-    case miLanguageSimplifiedChinese:
-      settings->SetLanguageId(command == miLanguageSimplifiedChinese ? 2052 : 1033);
-      settings->SaveConfig();
-      CheckLanguageMenu(settings->LanguageId());
-      LoadString();
-      break;
-    case miArrangeIndexClearManuallyAddedFiles: clear(index::ftManual); break;
-    case miArrangeIndexClearDosCommands: clear(index::ftCommand); break;
-    case miArrangeIndexClearURLs: clear(index::ftUrl); break;
-    case miArrangeIndexClearEmailAddresses: clear(index::ftEmail); break;
-    case miArrangeIndexClearKeywords: clear(index::ftGoogle); break;
-    case miAboutTindrel:
-      services_.ShowAbout(handle());
-      break;
-    case miArrangeIndexReindexFiles:
-      services_.UpdateFilter();
-      break;
-    default:
-      break;
-  }
-}
-
-void TFormMain::RegHotKey() {
-  if (services_.settings) hot_keys_->RegHotKey(services_.settings->HotKey());
-}
-
-void TFormMain::UnregHotKey() { hot_keys_->UnregHotKey(); }
-
-void TFormMain::RegHotKeys() {
-  std::vector<TShortCut> shortcuts;
-  if (services_.store && services_.TextToShortCut) {
-    for (const std::string& text : services_.store->StoredHotKeys()) shortcuts.push_back(services_.TextToShortCut(text));
-  }
-  hot_keys_->RegHotKeys(shortcuts);
-}
-
-void TFormMain::UnregHotKeys() { hot_keys_->UnregHotKeys(); }
+void TFormMain::RegHotKey() { hot_keys_->RegHotKey(services_.settings.HotKey()); }
 
 void TFormMain::OnHotKey(int id) {
   if (id == THotKeys::kHotKeyId) {
     ShowOrHide();
     return;
   }
-  IEntryStore* store = services_.store;
-  const std::optional<TShortCut> shortcut = hot_keys_->ShortCutOf(id);
-  if (!shortcut || !store || !services_.ShortCutToText) return;
-  const std::string hot_key = services_.ShortCutToText(*shortcut);
+  const std::optional<std::string> hot_key = hot_keys_->EntryHotKeyText(id);
+  if (!hot_key) return;
 
   const int selected = list_.Selected();
   if (Showing() && selected >= 0) {
     // The key moves to the selected row; nothing starts.
-    store->DeleteHotKey(hot_key);
     for (int i = 0; i < list_.Count(); ++i) {
-      if (list_.Row(i).entry.HotKey == hot_key) {
+      if (i != selected && list_.Row(i).entry.HotKey == *hot_key) {
         list_.Row(i).entry.HotKey.clear();
         list_.RefreshRow(i);
       }
     }
-    TListRow& row = list_.Row(selected);
-    row.entry.HotKey = hot_key;
-    store->Update(row.entry);
-    RegHotKeys();
+    hot_keys_->MoveHotKey(list_.Row(selected).entry, *hot_key);
     list_.RefreshRow(selected);
     return;
   }
-  std::optional<index::TFileData> entry = store->GetByHotKey(hot_key);
-  if (!entry || !services_.launcher) return;
-  AfterLaunch(services_.launcher->Exec(*entry, 0));
+  std::optional<index::TFileData> entry = hot_keys_->EntryOf(*hot_key);
+  if (!entry) return;
+  AfterLaunch(services_.launcher.Exec(*entry, 0));
 }
 
 // -- Errors --
@@ -942,36 +638,29 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (reinterpret_cast<HWND>(lparam) == ed_ && HIWORD(wparam) == EN_CHANGE) {
         if (!suppress_change_) edChange();
       } else if (lparam == 0 && HIWORD(wparam) == 0) {
-        OnMenuCommand(LOWORD(wparam));
+        commands_->Run(LOWORD(wparam));
       }
       return 0;
     case WM_MEASUREITEM: {
       auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lparam);
       if (item->CtlID != kListId) break;
-      item->itemHeight = static_cast<UINT>(TResultList::RowHeight(dpi_));
+      item->itemHeight = static_cast<UINT>(TResultList::RowHeight(look_.Dpi()));
       return TRUE;
     }
     case WM_DRAWITEM: {
       auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lparam);
       if (item->CtlID != kListId) break;
-      list_.Draw(*item, TRowPaint{dpi_, font_.get(), bold_font_.get(), icon_size_, StartOfYesterday()});
+      list_.Draw(*item, TRowPaint{look_.Dpi(), look_.Font(), look_.BoldFont(), look_.IconSize(), StartOfYesterday()});
       return TRUE;
     }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
-      ::SetBkColor(reinterpret_cast<HDC>(wparam), kWhite);
-      return reinterpret_cast<LRESULT>(white_brush_.get());
-    case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lparam) == lbl_info_) {
-        ::SetBkColor(reinterpret_cast<HDC>(wparam), kInfoColour);
-        return reinterpret_cast<LRESULT>(info_brush_.get());
-      }
-      // The disabled list asks as a static control does.
-      ::SetBkColor(reinterpret_cast<HDC>(wparam), kWhite);
-      return reinterpret_cast<LRESULT>(white_brush_.get());
+    case WM_CTLCOLORSTATIC:  // the disabled list asks as a static control does
+      return reinterpret_cast<LRESULT>(
+          look_.ControlColour(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam) == lbl_info_));
     case WM_DPICHANGED: {
       const UINT dpi = HIWORD(wparam);
-      if (dpi != dpi_) {
+      if (dpi != look_.Dpi()) {
         ApplyDpi(dpi);
         const auto* suggested = reinterpret_cast<const RECT*>(lparam);
         if (!::SetWindowPos(handle(), nullptr, suggested->left, suggested->top, 0, 0,
@@ -1003,7 +692,7 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       // FreeMem: once after a hide, while still hidden; the store's page
       // cache goes first, so that the trim can give its pages back too.
       if (!Showing()) {
-        if (services_.store) services_.store->ReleaseMemory();
+        services_.store.ReleaseMemory();
         ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
       }
       return 0;

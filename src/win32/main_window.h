@@ -7,26 +7,28 @@
 // Its shape: the window is clipped to the opaque part of the background
 // picture; a layered window behind it (TShadowWindow) shows the picture's
 // soft edge and shadow with per-pixel alpha. Both follow the DPI of the
-// monitor the window shows on.
+// monitor the window shows on; TWindowLook holds what the window looks like.
 //
-// Its collaborators (search, store, launcher, settings, strings) come in
-// TFormMainServices; a missing one disables what depends on it.
+// The window itself creates its controls, shows and hides, refills the list
+// and dispatches its messages. What a key does is decided by the core
+// (search::InterpretKey) and carried out here; the menu commands live in
+// TWindowCommands, the entries' hot keys in TEntryHotKeys.
 #pragma once
 
+#include "search/edit_keys.h"
 #include "win32/boundary.h"
+#include "win32/entry_hot_keys.h"
 #include "win32/handles.h"
-#include "win32/hot_keys.h"
 #include "win32/info_panel.h"
 #include "win32/main_window_services.h"
-#include "win32/resource_images.h"
 #include "win32/result_list.h"
 #include "win32/shadow_window.h"
 #include "win32/tray_icon.h"
-#include "win32/tray_menu.h"
+#include "win32/window_commands.h"
+#include "win32/window_look.h"
 
 #include <windows.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -40,8 +42,8 @@ class TFormMain {
  public:
   static constexpr const wchar_t* kClassName = L"TFormMain";
   static constexpr const wchar_t* kCaption = L"Tindrel";
-  static constexpr int kClientWidth = 620;
-  static constexpr int kClientHeight = 480;
+  static constexpr int kClientWidth = TWindowLook::kClientWidth;
+  static constexpr int kClientHeight = TWindowLook::kClientHeight;
   // Posted after a hide: trims the working set once the window is gone.
   static constexpr UINT kTrimMessage = WM_APP + 2;
   // Posted by the icon thread: loaded shell icons wait (TakeLoadedIcons).
@@ -49,7 +51,7 @@ class TFormMain {
 
   enum ControlId : int { kEditId = 100, kInfoId = 101, kListId = 102 };
 
-  explicit TFormMain(HINSTANCE instance, TFormMainServices services = {});
+  TFormMain(HINSTANCE instance, TFormMainServices services);
   TFormMain(const TFormMain&) = delete;
   TFormMain& operator=(const TFormMain&) = delete;
   ~TFormMain();
@@ -59,7 +61,8 @@ class TFormMain {
   HWND ListHandle() const noexcept { return list_.handle(); }
   HWND InfoHandle() const noexcept { return lbl_info_; }
   HWND ShadowHandle() const noexcept { return shadow_.handle(); }
-  UINT Dpi() const noexcept { return dpi_; }
+  UINT Dpi() const noexcept { return look_.Dpi(); }
+  const TWindowLook& Look() const noexcept { return look_; }
 
   // -- Visibility --
   bool Showing() const noexcept;
@@ -72,7 +75,7 @@ class TFormMain {
   // Whether a hide trims the working set afterwards (FreeMem).
   void SetTrimAfterHide(bool trim) noexcept { trim_after_hide_ = trim; }
 
-  // -- The search on screen --
+  // -- The list on screen --
   void edChange();
   void ClearListBox();
   void RefreshEditIcon();
@@ -84,13 +87,10 @@ class TFormMain {
   // refilled since, or the row is gone or has its icon already.
   void SetRowIcon(std::int32_t sync_id, int row, UniqueIcon icon);
   // The size rows draw their icons at, in pixels.
-  int IconSize() const noexcept { return icon_size_; }
+  int IconSize() const noexcept { return look_.IconSize(); }
   // The kind icon the edit line shows; none while a row's icon is shown.
   std::optional<TEditIcon> EditIconKind() const noexcept { return edit_icon_kind_; }
   HICON EditIcon() const noexcept { return edit_icon_; }
-  HICON KindIcon(TEditIcon kind) const noexcept;
-  // The shared row icon of an entry's kind; null for files and folders.
-  HICON RowIconFor(const index::TFileData& entry) const noexcept;
 
   // -- Keys, the selection and the mouse --
   // The key-down handler of the edit line: returns true when it consumed the
@@ -107,22 +107,13 @@ class TFormMain {
   // The modifier keys held now.
   static std::uint8_t ShiftState() noexcept;
 
-  // -- Tray icon, tray menu, hot keys --
+  // -- Tray icon, commands, hot keys --
   TTrayIcon& TrayIcon() noexcept { return *tray_icon_; }
-  TTrayMenu& TrayMenu() noexcept { return tray_menu_; }
-  THotKeys& HotKeys() noexcept { return *hot_keys_; }
-  void LoadString();
-  // The check marks from the settings and the tray icon shown or not.
-  void ApplySettingMarks();
-  void CheckSearchEngineMenu(std::string_view search_engine);
-  void CheckLanguageMenu(std::int32_t language_id);
-  void RefreshAutoIndexMenus();
+  TWindowCommands& Commands() noexcept { return *commands_; }
+  TEntryHotKeys& HotKeys() noexcept { return *hot_keys_; }
+  // The main hot key from the settings.
   void RegHotKey();
-  void UnregHotKey();
-  void RegHotKeys();
-  void UnregHotKeys();
   void OnHotKey(int id);
-  void OnMenuCommand(UINT command);
 
   // -- Errors --
   // Shows the exception report; closes the program when the user asks to.
@@ -157,7 +148,7 @@ class TFormMain {
   void MoveSelection(int index);
   // Enter: launches the selected row, or else the typed text.
   void LaunchSelectionOrText(std::uint8_t shift);
-  void AfterLaunch(TLaunchResult result);
+  void AfterLaunch(search::TExecResult result);
   void CompletePath(bool backslash_key);
   void DeleteSelectedEntry();
   void SetSelectedHotKey(const std::string& hot_key);
@@ -165,12 +156,12 @@ class TFormMain {
   void RequestIcons();
   // A point of the window's client area in the list's, or none outside it.
   std::optional<POINT> ListPoint(POINT point) const;
-  void ToggleSetting(TSettingFlag flag, TMenuCommand item);
   double StartOfYesterday() const;
 
   HINSTANCE instance_;
   TFormMainServices services_;
   ExceptionSink sink_;
+  TWindowLook look_;
 
   TShadowWindow shadow_;
   UniqueWindow window_;  // owned by the shadow window, so it always lies above it
@@ -178,17 +169,6 @@ class TFormMain {
   HWND lbl_info_ = nullptr;
   TResultList list_;
   std::optional<TInfoPanel> info_panel_;  // once the controls exist
-
-  UINT dpi_ = 0;
-  UniqueFont font_;
-  UniqueFont bold_font_;
-  UniqueBrush info_brush_;
-  UniqueBrush white_brush_;
-  int icon_size_ = 16;
-  std::array<UniqueIcon, 8> kind_icons_;  // in kKindIconResources order
-  UniqueIcon main_icon_;                  // the ftInner row icon
-  UniqueIcon tray_icon_image_;
-  TPremultipliedBitmap background_;
 
   HICON edit_icon_ = nullptr;
   std::optional<TEditIcon> edit_icon_kind_;
@@ -205,9 +185,9 @@ class TFormMain {
 
   bool closing_from_destructor_ = false;
 
-  TTrayMenu tray_menu_;
   std::unique_ptr<TTrayIcon> tray_icon_;
-  std::unique_ptr<THotKeys> hot_keys_;  // released first: unregisters while the window exists
+  std::unique_ptr<TWindowCommands> commands_;
+  std::unique_ptr<TEntryHotKeys> hot_keys_;  // released first: unregisters while the window exists
 };
 
 // Runs the message loop until WM_QUIT and returns its exit code.

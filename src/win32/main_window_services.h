@@ -1,14 +1,15 @@
 // What the launcher window asks of the rest of the program. The application
 // wires the real subsystems in one place (src/app); window tests hand in
-// fakes. A missing collaborator (null pointer, empty function) means that
-// part of the program is not there: its features do nothing and its menu
-// items are shown disabled.
+// fakes. The search, the store, the launcher, the settings and the file
+// system are always there; an empty function means that part of the program
+// is not there, and what depends on it does nothing.
 #pragma once
 
 #include "index/file_data.h"
 #include "platform/file_system.h"
 #include "search/classify.h"
 #include "search/launcher.h"
+#include "settings/hot_key_text.h"
 #include "win32/icon_thread.h"
 #include "win32/info_panel.h"
 
@@ -64,20 +65,6 @@ using search::ssShift;
 using search::ssAlt;
 using search::ssCtrl;
 
-enum class TLaunchResult {
-  Visited,   // started and recorded: the window hides
-  Ignored,   // nothing started: the window stays
-  Vanished,  // the entry's file is gone and was removed: the list is refilled
-};
-
-class IEntryLauncher {
- public:
-  virtual ~IEntryLauncher() = default;
-  virtual TLaunchResult Exec(index::TFileData& entry, std::uint8_t shift) = 0;
-  // Enter with no row selected: starts the typed text (trimmed, not empty).
-  virtual TLaunchResult ExecText(std::string_view text, std::uint8_t shift) = 0;
-};
-
 // The settings the tray menu shows as check marks and changes.
 enum class TSettingFlag {
   AutoStart,
@@ -108,25 +95,24 @@ class IWindowSettings {
 };
 
 struct TFormMainServices {
-  IEntrySearch* search = nullptr;
-  IEntryStore* store = nullptr;
-  IEntryLauncher* launcher = nullptr;
-  IWindowSettings* settings = nullptr;
+  IEntrySearch& search;
+  IEntryStore& store;
+  search::IEntryLauncher& launcher;
+  IWindowSettings& settings;
   // Files and folders, for the completion of typed paths.
-  const platform::IFileSystem* files = nullptr;
+  const platform::IFileSystem& files;
   // The text of a key in the current language.
   std::function<std::string(std::string_view key)> GetString;
-  // Hot key text and shortcut values (low byte virtual key; 0x2000 Shift,
-  // 0x4000 Ctrl, 0x8000 Alt).
-  std::function<std::uint16_t(std::string_view text)> TextToShortCut;
-  std::function<std::string(std::uint16_t shortcut)> ShortCutToText;
+  // Hot key text and shortcut values.
+  std::function<settings::TShortCut(std::string_view text)> TextToShortCut;
+  std::function<std::string(settings::TShortCut shortcut)> ShortCutToText;
   // Now, local time, as days since 1899-12-30 (the entries' VisitTime scale).
   std::function<double()> Now;
   // Brings the search up to date with what other processes stored, before
   // the window shows; true when the stored rows changed.
   std::function<bool()> RefreshIndex;
-  // Asks for the shell icon of a file or folder row of list generation `sync_id`.
-  std::function<void(std::int32_t sync_id, int row)> RequestIcon;
+  // Asks for the shell icon of a file or folder row.
+  std::function<void(TIconRequest request)> RequestIcon;
   // The shell icons loaded since the last call (on TFormMain::kIconMessage).
   std::function<std::vector<TLoadedIcon>()> TakeLoadedIcons;
   // The information panel's lookups.

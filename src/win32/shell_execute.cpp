@@ -21,12 +21,15 @@ const wchar_t* OrNull(const std::wstring& s) { return s.empty() ? nullptr : s.c_
 
 }  // namespace
 
-void TShellExecute::Execute(const platform::TShellCall& call) {
+bool TShellExecute::Execute(const platform::TShellCall& call) {
   const std::wstring verb = Widen(call.Verb);
   const std::wstring file = Widen(call.File);
   const std::wstring parameters = Widen(call.Parameters);
   const std::wstring directory = Widen(call.Directory);
-  ::ShellExecuteW(nullptr, OrNull(verb), file.c_str(), OrNull(parameters), OrNull(directory), ShowCommand(call.Show));
+  // Above 32 is success; the value is no real handle.
+  const HINSTANCE result =
+      ::ShellExecuteW(nullptr, OrNull(verb), file.c_str(), OrNull(parameters), OrNull(directory), ShowCommand(call.Show));
+  return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 }  // namespace tindrel::win32

@@ -7,10 +7,9 @@ namespace tindrel::win32 {
 
 class TShellExecute final : public platform::IShell {
  public:
-  // ShellExecuteW with no owner window. Its result is not examined: a start
-  // that fails (no program for the file, a missing browser) still counts as
-  // a visit, and the shell shows its own message where it has one.
-  void Execute(const platform::TShellCall& call) override;
+  // ShellExecuteW with no owner window; false when it fails (no program for
+  // the file, a missing browser), after the shell's own message where it has one.
+  bool Execute(const platform::TShellCall& call) override;
 };
 
 }  // namespace tindrel::win32

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(tindrel::text::IsValidUtf8(utf8Code));
   Check(mode >= 0 || (gbkCode.empty() && utf8Code.empty()));
   if (mode >= 0 && (mode & fFlag3) == 0) {
-    const SpellCodes codes = MakeSpellCodesUtf8(text, polyphone);
+    const TSpellCodes codes = MakeSpellCodesUtf8(text, polyphone);
     Check(codes.full == MakeSpellCodeUtf8(text, fFlag1, {}, polyphone));
     Check(codes.initials == MakeSpellCodeUtf8(text, 0, {}, polyphone));
   }

@@ -154,7 +154,7 @@ TEST(MakeSpellCodesUtf8, GivesTheFullAndInitialCodesOfAName) {
   };
   for (const Name& n : {Name{"记事本.lnk - notepad.exe", "jishiben", "jsb"}, Name{"QQ音乐", "yinle", "yl"},
                         Name{"Microsoft Word", "", ""}, Name{"重庆火锅", "chongqinghuoguo", "cqhg"}}) {
-    const SpellCodes codes = MakeSpellCodesUtf8(n.name, polyphone);
+    const TSpellCodes codes = MakeSpellCodesUtf8(n.name, polyphone);
     EXPECT_EQ(codes.full, n.full) << n.name;
     EXPECT_EQ(codes.initials, n.initials) << n.name;
   }

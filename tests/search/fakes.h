@@ -20,8 +20,12 @@ namespace tindrel::search::testing {
 
 class RecordingShell final : public platform::IShell {
  public:
-  void Execute(const platform::TShellCall& call) override { calls.push_back(call); }
+  bool Execute(const platform::TShellCall& call) override {
+    calls.push_back(call);
+    return !refuse;
+  }
   std::vector<platform::TShellCall> calls;
+  bool refuse = false;  // every start fails, as for a program that is gone
 };
 
 // Files and folders by path as given (no case folding, no normalisation).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fakes.h"
 
 namespace tindrel::search {
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExecCase{"url in a chosen browser", Entry(index::ftUrl, "example.com", "", "mozilla firefox"), 0,
                  {Call("", "\"c:\\ff\\firefox.exe\"", "http://example.com")}, TExecResult::Visited, {}, {}},
         ExecCase{"url in a browser no longer installed", Entry(index::ftUrl, "example.com", "", "Opera"), 0, {},
-                 TExecResult::Visited, {}, {}},
+                 TExecResult::Ignored, {}, {}},
         ExecCase{"command", Entry(index::ftCommand, "notepad"), 0, {Call("", "cmd", "/C \"notepad\" && pause")},
                  TExecResult::Visited, {}, {}},
         ExecCase{"keyword", Entry(index::ftGoogle, "jsb notes"), 0,
@@ -179,6 +181,35 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"记事本 download", 0,
                  {Call("open", "http://www.google.com/search?q=%E8%AE%B0%E4%BA%8B%E6%9C%AC%20download")},
                  TExecResult::Visited, {{"记事本 download", index::ftGoogle}}}));
+
+// A start the shell refuses is no visit: nothing is recorded and the window
+// stays, whatever the kind; a file that exists is not taken for vanished.
+TEST_F(LauncherFixture, AStartTheShellRefusesRecordsNoVisit) {
+  shell.refuse = true;
+  for (TFileData entry : {Entry(index::ftInner, "Lock", "rundll32.exe"), Entry(index::ftEmail, "a@b.com"),
+                          Entry(index::ftUrl, "example.com"), Entry(index::ftCommand, "notepad"),
+                          Entry(index::ftGoogle, "words"), Entry(index::ftContact, "Ann", "ann@x.org"),
+                          Entry(index::ftAuto, "app.exe", "c:\\tools\\app.exe"), Entry(index::ftManual, "music", "d:\\music")}) {
+    const TFileData before = entry;
+    EXPECT_EQ(launcher.Exec(entry, 0), TExecResult::Ignored) << entry.FileName;
+    EXPECT_EQ(entry, before) << entry.FileName;
+  }
+  for (const char* text : {"c:\\tools\\app.exe", "a@b.com", "www.example.com", "notepad", "words"}) {
+    EXPECT_EQ(launcher.ExecText(text, 0), TExecResult::Ignored) << text;
+  }
+  EXPECT_EQ(shell.calls.size(), 13u) << "every start was tried";
+  EXPECT_TRUE(store.updated.empty());
+  EXPECT_TRUE(store.update_one.empty());
+  EXPECT_TRUE(store.deleted.empty());
+}
+
+TEST_F(LauncherFixture, TheVisitCountStopsAtItsLargestValue) {
+  TFileData entry = Entry(index::ftEmail, "a@b.com");
+  entry.VisitCount = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(launcher.Exec(entry, 0), TExecResult::Visited);
+  EXPECT_EQ(entry.VisitCount, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(entry.Hot, 3.5);
+}
 
 TEST_F(LauncherFixture, KeywordsGoToTheChosenEngine) {
   settings.engine = "Baidu";

@@ -7,6 +7,7 @@
 #include "win32/exception_trace.h"
 #include "win32/main_window.h"
 
+#include "window_fakes.h"
 #include "win32_test_support.h"
 
 #include <gtest/gtest.h>
@@ -267,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExceptionDialogTest, AThrowInAWindowHandlerOpensTheReportAndContinueKeepsTheProgram) {
   TExceptionTracking tracking;
   std::wstring report;
-  TFormMainServices services;
+  testing::FakeParts parts;
+  TFormMainServices services = parts.Services();
   services.ReportException = [](std::exception_ptr error) {
     return ShowExceptionReport(error, L"support@example.com", EnglishString);
   };

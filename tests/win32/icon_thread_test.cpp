@@ -120,11 +120,9 @@ class IconThreadTest : public ::testing::Test {
   }
 
   void Start(TIconLoader loader = LoadShellIcon) {
-    TFormMainServices services;
-    services.search = &search_;
-    services.RequestIcon = [this](std::int32_t sync_id, int row) {
-      if (!thread_) return;
-      thread_->Request(TIconRequest{sync_id, row, Widen(form_->List().Row(row).entry.FilePath), form_->IconSize()});
+    TFormMainServices services = parts_.Services();
+    services.RequestIcon = [this](TIconRequest request) {
+      if (thread_) thread_->Request(std::move(request));
     };
     services.TakeLoadedIcons = [this] { return thread_ ? thread_->TakeLoaded() : std::vector<TLoadedIcon>{}; };
     form_ = std::make_unique<TFormMain>(ThisModule(), std::move(services));
@@ -154,7 +152,8 @@ class IconThreadTest : public ::testing::Test {
   }
 
   TempFolder files_;
-  testing::FakeSearch search_;
+  testing::FakeParts parts_;
+  testing::FakeSearch& search_ = parts_.search;
   std::unique_ptr<TFormMain> form_;
   std::unique_ptr<TIconThread> thread_;  // declared last: stopped first
 };
@@ -337,12 +336,11 @@ void PrintTo(const SetRowIconCase& c, std::ostream* out) { *out << c.name; }
 class SetRowIconTest : public ::testing::TestWithParam<SetRowIconCase> {};
 
 TEST_P(SetRowIconTest, InstallsOnlyACurrentIconInAFileRowWithoutOne) {
-  testing::FakeSearch search;
-  search.entries = {testing::Entry(1, "file.txt", index::ftAuto, 3), testing::Entry(2, "Calculator", index::ftInner, 2),
-                    testing::Entry(3, "with icon.txt", index::ftManual, 1)};
-  TFormMainServices services;
-  services.search = &search;
-  TFormMain form(ThisModule(), std::move(services));
+  testing::FakeParts parts;
+  parts.search.entries = {testing::Entry(1, "file.txt", index::ftAuto, 3),
+                          testing::Entry(2, "Calculator", index::ftInner, 2),
+                          testing::Entry(3, "with icon.txt", index::ftManual, 1)};
+  TFormMain form(ThisModule(), parts.Services());
   form.edChange();
   UniqueIcon first = NewIcon();
   const HICON first_icon = first.get();

@@ -51,12 +51,7 @@ class MainWindowKeysTest : public ::testing::Test {
     files_.folders = {"c:\\windows", "c:\\files\\sub"};
     files_.files = {"c:\\windows\\win.ini"};
 
-    TFormMainServices services;
-    services.search = &search_;
-    services.store = &store_;
-    services.launcher = &launcher_;
-    services.settings = &settings_;
-    services.files = &files_;
+    TFormMainServices services{search_, store_, launcher_, settings_, files_};
     services.TextToShortCut = [this](std::string_view text) { return settings::TextToShortCut(text, layout_); };
     services.ShortCutToText = [this](std::uint16_t shortcut) { return settings::ShortCutToText(shortcut, layout_); };
     services.ReportException = [this](std::exception_ptr error) {
@@ -64,7 +59,7 @@ class MainWindowKeysTest : public ::testing::Test {
       return false;
     };
     form_ = std::make_unique<TFormMain>(::GetModuleHandleW(nullptr), std::move(services));
-    form_->RegHotKeys();
+    form_->HotKeys().RegHotKeys();
     form_->edChange();
     form_->ShowSelf();
     PumpMessagesFor(std::chrono::milliseconds(30));
@@ -184,13 +179,13 @@ TEST_F(MainWindowKeysTest, EscKeepsTheListFilledForTheClearedLine) {
 }
 
 TEST_F(MainWindowKeysTest, AVanishedFileRefillsTheListAndTheWindowStays) {
-  launcher_.result = TLaunchResult::Vanished;
+  launcher_.result = search::TExecResult::Vanished;
   form_->List().Select(2);
   const size_t searches = search_.searched.size();
   Press(VK_RETURN);
   EXPECT_EQ(search_.searched.size(), searches + 1);
   EXPECT_TRUE(::IsWindowVisible(form_->handle()));
-  launcher_.result = TLaunchResult::Ignored;
+  launcher_.result = search::TExecResult::Ignored;
   Press(VK_RETURN);
   EXPECT_TRUE(::IsWindowVisible(form_->handle()));
 }
@@ -238,14 +233,14 @@ TEST_F(MainWindowKeysTest, DeleteWithARowSelectedIsConsumedAndWithoutOneEditsThe
 }
 
 TEST_F(MainWindowKeysTest, AltDeleteClearsTheHotKeyAndRegistersAgain) {
-  ASSERT_EQ(form_->HotKeys().EntryHotKeyCount(), 1);
+  ASSERT_EQ(form_->HotKeys().Keys().EntryHotKeyCount(), 1);
   form_->List().Select(0);
   ASSERT_EQ(form_->List().Row(0).name_line, L"Calculator (Ctrl+Alt+C)");
   Press(VK_DELETE, ssAlt);
   ASSERT_EQ(store_.updated.size(), 1u);
   EXPECT_EQ(store_.updated[0].FileId, 2);
   EXPECT_EQ(store_.updated[0].HotKey, "");
-  EXPECT_EQ(form_->HotKeys().EntryHotKeyCount(), 0);
+  EXPECT_EQ(form_->HotKeys().Keys().EntryHotKeyCount(), 0);
   EXPECT_EQ(form_->List().Row(0).name_line, L"Calculator");
   EXPECT_EQ(Selected(), 0);
 }
@@ -282,14 +277,14 @@ TEST_P(HotKeyAssignmentTest, AModifierCombinationOnASelectedRow) {
   Press(c.key, c.shift);
   if (c.assigned.empty()) {
     EXPECT_TRUE(store_.updated.empty());
-    EXPECT_EQ(form_->HotKeys().EntryHotKeyCount(), 1);
+    EXPECT_EQ(form_->HotKeys().Keys().EntryHotKeyCount(), 1);
     return;
   }
   ASSERT_EQ(store_.updated.size(), 1u);
   EXPECT_EQ(store_.updated[0].FileId, 1);
   EXPECT_EQ(store_.updated[0].HotKey, c.assigned);
-  EXPECT_EQ(form_->HotKeys().EntryHotKeyCount(), 2) << "registered again with the new key";
-  EXPECT_EQ(form_->HotKeys().ShortCutOf(184), settings::TextToShortCut(c.assigned, layout_));
+  EXPECT_EQ(form_->HotKeys().Keys().EntryHotKeyCount(), 2) << "registered again with the new key";
+  EXPECT_EQ(form_->HotKeys().Keys().ShortCutOf(184), settings::TextToShortCut(c.assigned, layout_));
   EXPECT_EQ(form_->List().Row(2).name_line, L"notepad.exe (" + Widen(c.assigned) + L")");
   EXPECT_EQ(Selected(), 2);
 }

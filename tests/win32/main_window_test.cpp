@@ -32,11 +32,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   TFormMainServices Services() {
-    TFormMainServices services;
-    services.search = &search_;
-    services.store = &store_;
-    services.launcher = &launcher_;
-    services.settings = &settings_;
+    TFormMainServices services{search_, store_, launcher_, settings_, files_};
     services.GetString = [this](std::string_view key) {
       const std::string name(key);
       if (settings_.language_id == 2052) return name == "miExitCaption" ? std::string("退出(&E)") : "中" + name;
@@ -54,10 +50,10 @@ class MainWindowTest : public ::testing::Test {
 
   // The start-up steps the window owns, in their order.
   void StartUp(TFormMain& form) {
-    form.LoadString();
-    form.ApplySettingMarks();
+    form.Commands().LoadString();
+    form.Commands().ApplySettingMarks();
     form.RegHotKey();
-    form.RegHotKeys();
+    form.HotKeys().RegHotKeys();
     form.edChange();
   }
 
@@ -65,6 +61,7 @@ class MainWindowTest : public ::testing::Test {
   testing::FakeStore store_;
   testing::FakeLauncher launcher_;
   testing::FakeSettings settings_;
+  testing::FakeFileSystem files_;
   std::vector<std::string> reported_;
   bool close_on_report_ = false;
   int about_shown_ = 0;
@@ -160,17 +157,23 @@ TEST_F(MainWindowTest, TypingRefillsTheListAndTheEditIcon) {
 
 TEST_F(MainWindowTest, RowsCarryTheirKindIconsAndFileRowsAskForShellIcons) {
   std::vector<std::pair<std::int32_t, int>> requests;
+  std::vector<std::wstring> paths;
   TFormMainServices services = Services();
-  services.RequestIcon = [&](std::int32_t sync_id, int row) { requests.emplace_back(sync_id, row); };
+  services.RequestIcon = [&](TIconRequest request) {
+    requests.emplace_back(request.sync_id, request.row);
+    paths.push_back(request.path);
+  };
   TFormMain form(ThisModule(), std::move(services));
   form.edChange();
 
   ASSERT_EQ(form.List().Count(), 4);
-  EXPECT_EQ(form.List().Row(0).icon, form.RowIconFor(Entry(0, "", index::ftInner, 0)));
+  EXPECT_EQ(form.List().Row(0).icon, form.Look().RowIconFor(Entry(0, "", index::ftInner, 0)));
   EXPECT_NE(form.List().Row(0).icon, nullptr);
   EXPECT_EQ(form.List().Row(1).icon, nullptr) << "a file row waits for its shell icon";
-  EXPECT_EQ(form.List().Row(3).icon, form.KindIcon(TEditIcon::Url));
+  EXPECT_EQ(form.List().Row(3).icon, form.Look().KindIcon(TEditIcon::Url));
   EXPECT_EQ(requests, (std::vector<std::pair<std::int32_t, int>>{{form.SyncId(), 1}, {form.SyncId(), 2}}));
+  EXPECT_EQ(paths, (std::vector<std::wstring>{L"c:\\files\\记事本.lnk", L"c:\\files\\notepad.exe"}))
+      << "each request carries its row's path";
 }
 
 TEST_F(MainWindowTest, DeactivationHidesTheWindowAndClearsTheLine) {
@@ -210,9 +213,9 @@ TEST_F(MainWindowTest, TheTrayIconClickShowsAndHides) {
 TEST_F(MainWindowTest, AnEntryHotKeyStartsItsEntryWhileHiddenAndMovesToTheSelectedRowWhenShown) {
   TFormMain form(ThisModule(), Services());
   StartUp(form);
-  ASSERT_EQ(form.HotKeys().EntryHotKeyCount(), 2);
-  ASSERT_EQ(form.HotKeys().ShortCutOf(184), testing::FakeTextToShortCut("Ctrl+Alt+N"));
-  ASSERT_EQ(form.HotKeys().ShortCutOf(185), testing::FakeTextToShortCut("Ctrl+Alt+C"));
+  ASSERT_EQ(form.HotKeys().Keys().EntryHotKeyCount(), 2);
+  ASSERT_EQ(form.HotKeys().Keys().ShortCutOf(184), testing::FakeTextToShortCut("Ctrl+Alt+N"));
+  ASSERT_EQ(form.HotKeys().Keys().ShortCutOf(185), testing::FakeTextToShortCut("Ctrl+Alt+C"));
 
   ::PostMessageW(form.handle(), WM_HOTKEY, 184, 0);
   ASSERT_TRUE(PumpMessagesUntil([&] { return !launcher_.started.empty(); }));
@@ -230,7 +233,7 @@ TEST_F(MainWindowTest, AnEntryHotKeyStartsItsEntryWhileHiddenAndMovesToTheSelect
   EXPECT_EQ(store_.updated[0].FileId, 3);
   EXPECT_EQ(store_.updated[0].HotKey, "Ctrl+Alt+N");
   EXPECT_EQ(form.List().Row(1).name_line, L"记事本.lnk (Ctrl+Alt+N)");
-  EXPECT_EQ(form.HotKeys().EntryHotKeyCount(), 2) << "registered again";
+  EXPECT_EQ(form.HotKeys().Keys().EntryHotKeyCount(), 2) << "registered again";
 }
 
 TEST_F(MainWindowTest, TheMenuCarriesItsCaptionsMarksAndDisabledItems) {
@@ -238,7 +241,7 @@ TEST_F(MainWindowTest, TheMenuCarriesItsCaptionsMarksAndDisabledItems) {
   settings_.flags[TSettingFlag::AutoIndexDesktop] = true;
   TFormMain form(ThisModule(), Services());
   StartUp(form);
-  TTrayMenu& menu = form.TrayMenu();
+  TTrayMenu& menu = form.Commands().Menu();
 
   EXPECT_EQ(menu.Caption(miExit), L"&Exit");
   EXPECT_EQ(menu.Caption(miConfig), L"en miConfigCaption");
@@ -269,10 +272,10 @@ TEST_F(MainWindowTest, TheLanguageSwitchSavesAndRecaptionsTheMenu) {
 
   EXPECT_EQ(settings_.language_id, 2052);
   EXPECT_EQ(settings_.saves, 1);
-  EXPECT_EQ(form.TrayMenu().Caption(miExit), L"退出(&E)");
-  EXPECT_EQ(form.TrayMenu().Caption(miAboutTindrel), L"中miAboutTindrelCaption");
-  EXPECT_TRUE(form.TrayMenu().Checked(miLanguageSimplifiedChinese));
-  EXPECT_FALSE(form.TrayMenu().Checked(miLanguageEnglish));
+  EXPECT_EQ(form.Commands().Menu().Caption(miExit), L"退出(&E)");
+  EXPECT_EQ(form.Commands().Menu().Caption(miAboutTindrel), L"中miAboutTindrelCaption");
+  EXPECT_TRUE(form.Commands().Menu().Checked(miLanguageSimplifiedChinese));
+  EXPECT_FALSE(form.Commands().Menu().Checked(miLanguageEnglish));
 }
 
 struct SettingCommandCase {
@@ -290,12 +293,12 @@ TEST_P(SettingCommandTest, ChangesOneSettingSavesAndMarksIt) {
   const bool before = settings_.Flag(c.flag);
   ::SendMessageW(form.handle(), WM_COMMAND, c.command, 0);
   EXPECT_EQ(settings_.saves, 1);
-  EXPECT_TRUE(form.TrayMenu().Checked(c.command));
+  EXPECT_TRUE(form.Commands().Menu().Checked(c.command));
   if (!c.engine_after.empty()) {
     EXPECT_EQ(settings_.search_engine, c.engine_after);
   } else {
     EXPECT_NE(settings_.Flag(c.flag), before);
-    EXPECT_EQ(form.TrayMenu().Checked(c.command), settings_.Flag(c.flag));
+    EXPECT_EQ(form.Commands().Menu().Checked(c.command), settings_.Flag(c.flag));
   }
 }
 
@@ -312,7 +315,7 @@ TEST_F(MainWindowTest, HidingTheTrayIconFromTheMenuKeepsTheSetting) {
   ::SendMessageW(form.handle(), WM_COMMAND, miShowTrayIcon, 0);
   EXPECT_FALSE(settings_.Flag(TSettingFlag::ShowTrayIcon));
   EXPECT_FALSE(form.TrayIcon().Visible());
-  EXPECT_FALSE(form.TrayMenu().Checked(miShowTrayIcon));
+  EXPECT_FALSE(form.Commands().Menu().Checked(miShowTrayIcon));
   EXPECT_EQ(settings_.saves, 1);
 }
 

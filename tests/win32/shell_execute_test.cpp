@@ -27,7 +27,7 @@ TEST(ShellExecute, StartsTheProgramWithItsParametersInItsFolder) {
   ASSERT_EQ(::GetFileAttributesW(Widen(marker).c_str()), INVALID_FILE_ATTRIBUTES) << "a stale " << marker;
 
   TShellExecute shell;
-  shell.Execute({"", "cmd", "/C \"echo ran> ran.txt\"", folder, platform::TShowState::Normal});
+  EXPECT_TRUE(shell.Execute({"", "cmd", "/C \"echo ran> ran.txt\"", folder, platform::TShowState::Normal}));
 
   bool found = false;
   for (int i = 0; i < 200 && !found; ++i) {
@@ -40,10 +40,10 @@ TEST(ShellExecute, StartsTheProgramWithItsParametersInItsFolder) {
   ::RemoveDirectoryW(Widen(folder).c_str());
 }
 
-// Failing starts are not reported (and do not throw).
-TEST(ShellExecute, AMissingProgramIsNoError) {
+// A failing start is reported as such, without an exception.
+TEST(ShellExecute, AMissingProgramReportsAFailedStart) {
   TShellExecute shell;
-  shell.Execute({"open", "Z:\\no\\such\\program-tindrel.exe", "", "", platform::TShowState::Normal});
+  EXPECT_FALSE(shell.Execute({"open", "Z:\\no\\such\\program-tindrel.exe", "", "", platform::TShowState::Normal}));
 }
 
 }  // namespace

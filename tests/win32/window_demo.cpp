@@ -131,16 +131,13 @@ int Run(HINSTANCE instance) {
   testing::FakeStore store;
   store.entries = search.entries;
   testing::FakeLauncher launcher;
+  testing::FakeFileSystem files;
 
   UniqueWindow backdrop;
   if (arguments.find(L"--backdrop") != std::wstring::npos) backdrop = CreateBackdrop(instance);
 
   TExceptionTracking tracking;
-  TFormMainServices services;
-  services.search = &search;
-  services.store = &store;
-  services.launcher = &launcher;
-  services.settings = &settings;
+  TFormMainServices services{search, store, launcher, settings, files};
   services.GetString = get_string;
   services.TextToShortCut = testing::FakeTextToShortCut;
   services.ShortCutToText = testing::FakeShortCutToText;
@@ -153,17 +150,15 @@ int Run(HINSTANCE instance) {
   };
   // The icon thread, wired as the program wires it; stopped before the window goes.
   std::unique_ptr<TIconThread> icons;
-  TFormMain* shown = nullptr;
-  services.RequestIcon = [&](std::int32_t sync_id, int row) {
-    if (icons) icons->Request(TIconRequest{sync_id, row, Widen(shown->List().Row(row).entry.FilePath), shown->IconSize()});
+  services.RequestIcon = [&](TIconRequest request) {
+    if (icons) icons->Request(std::move(request));
   };
   services.TakeLoadedIcons = [&] { return icons ? icons->TakeLoaded() : std::vector<TLoadedIcon>{}; };
   TFormMain form(instance, std::move(services));
-  shown = &form;
   icons = std::make_unique<TIconThread>(form.handle(), TFormMain::kIconMessage, [&form] { return form.SyncId(); },
                                         DemoIcon);
-  form.LoadString();
-  form.ApplySettingMarks();
+  form.Commands().LoadString();
+  form.Commands().ApplySettingMarks();
   form.edChange();
   form.ShowSelf();
   if (const std::string text = Option(arguments, L"text"); !text.empty()) {

@@ -127,7 +127,7 @@ class FakeStore : public IEntryStore {
 };
 
 // Records every start: the entry or the typed text, with the modifiers.
-class FakeLauncher : public IEntryLauncher {
+class FakeLauncher : public search::IEntryLauncher {
  public:
   struct Start {
     std::string name;  // the entry's FileName, or the typed text
@@ -137,13 +137,13 @@ class FakeLauncher : public IEntryLauncher {
   };
   std::vector<index::TFileData> started;
   std::vector<Start> starts;
-  TLaunchResult result = TLaunchResult::Visited;
-  TLaunchResult Exec(index::TFileData& entry, std::uint8_t shift) override {
+  search::TExecResult result = search::TExecResult::Visited;
+  search::TExecResult Exec(index::TFileData& entry, std::uint8_t shift) override {
     started.push_back(entry);
     starts.push_back({entry.FileName, false, shift});
     return result;
   }
-  TLaunchResult ExecText(std::string_view text, std::uint8_t shift) override {
+  search::TExecResult ExecText(std::string_view text, std::uint8_t shift) override {
     starts.push_back({std::string(text), true, shift});
     return result;
   }
@@ -181,6 +181,18 @@ class FakeSettings : public IWindowSettings {
   void SetLanguageId(std::int32_t id) override { language_id = id; }
   std::uint16_t HotKey() const override { return hot_key; }
   void SaveConfig() override { ++saves; }
+};
+
+// One of each collaborator the window always has, and the window's
+// services on them.
+struct FakeParts {
+  FakeSearch search;
+  FakeStore store;
+  FakeLauncher launcher;
+  FakeSettings settings;
+  FakeFileSystem files;
+
+  TFormMainServices Services() { return TFormMainServices{search, store, launcher, settings, files}; }
 };
 
 // What a reported exception says; one that is no std::exception goes on.

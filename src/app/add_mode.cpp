@@ -1,4 +1,4 @@
-#include "win32/add_mode.h"
+#include "app/add_mode.h"
 
 #include "index/file_store.h"
 #include "index/path_parts.h"
@@ -10,21 +10,22 @@
 
 #include <windows.h>
 
-namespace tindrel::win32 {
+namespace tindrel::app {
 
 bool RunAddMode(const std::wstring& path) {
-  const TSystemClock clock;
-  const TShortcutReader shortcuts;
+  const win32::TSystemClock clock;
+  const win32::TShortcutReader shortcuts;
   // The polyphone words of the working folder and the built-in ones, as at every start.
   pinyin::PolyPhone polyphone;
   pinyin::LoadPolyPhoneWithBuiltInWords(polyphone, L"polyphone.db", ::GetACP());
-  index::TFileStore store(ProgramFolder() / L"Tindrel.db", clock, shortcuts, index::PinyinSpellCoder(polyphone));
+  index::TFileStore store(win32::ProgramFolder() / L"Tindrel.db", clock, shortcuts,
+                          index::PinyinSpellCoder(polyphone));
   store.SyncDb();
-  const std::wstring full = FullPathName(path);
+  const std::wstring full = win32::FullPathName(path);
   if (full.empty()) return false;
   // One file, one path: stored without the \\?\ or \\.\ prefix; a device
   // is no file.
-  const std::optional<std::string> plain = index::ToPlainPath(Narrow(full));
+  const std::optional<std::string> plain = index::ToPlainPath(win32::Narrow(full));
   if (!plain) return false;
   // A file or a folder: either has attributes. Asked under the full name,
   // which may need its prefix to reach a long path.
@@ -32,4 +33,4 @@ bool RunAddMode(const std::wstring& path) {
   return store.Insert(*plain, index::ftManual);
 }
 
-}  // namespace tindrel::win32
+}  // namespace tindrel::app

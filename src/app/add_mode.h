@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace tindrel::win32 {
+namespace tindrel::app {
 
 // Opens (or creates) the index beside the program, brings it up to date, and
 // adds the path as a manually added entry when it names an existing file or
@@ -13,4 +13,4 @@ namespace tindrel::win32 {
 // relative path is taken from the current folder; an empty one adds nothing.
 bool RunAddMode(const std::wstring& path);
 
-}  // namespace tindrel::win32
+}  // namespace tindrel::app

@@ -8,9 +8,9 @@
 #include "search/search_index.h"
 #include "win32/main_window_services.h"
 
-namespace tindrel::win32 {
+namespace tindrel::app {
 
-class TEntrySearch final : public IEntrySearch {
+class TEntrySearch final : public win32::IEntrySearch {
  public:
   TEntrySearch(const search::TSearchIndex& index, search::IFileRows& rows, const platform::IFileSystem& files)
       : index_(index), rows_(rows), files_(files) {}
@@ -18,7 +18,7 @@ class TEntrySearch final : public IEntrySearch {
   std::vector<index::TFileData> SearchFile(std::string_view text) override;
   std::optional<std::vector<index::TFileData>> SearchDir(std::string_view dir) override;
   bool IsDir(std::string_view text) override;
-  TEditIcon EditIconFor(std::string_view text) override;
+  search::TEditIcon EditIconFor(std::string_view text) override;
 
  private:
   const search::TSearchIndex& index_;
@@ -26,4 +26,4 @@ class TEntrySearch final : public IEntrySearch {
   const platform::IFileSystem& files_;
 };
 
-}  // namespace tindrel::win32
+}  // namespace tindrel::app

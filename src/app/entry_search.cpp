@@ -1,8 +1,8 @@
-#include "win32/entry_search.h"
+#include "app/entry_search.h"
 
 #include "search/classify.h"
 
-namespace tindrel::win32 {
+namespace tindrel::app {
 
 std::vector<index::TFileData> TEntrySearch::SearchFile(std::string_view text) {
   return search::SearchFile(text, index_, rows_);
@@ -14,6 +14,6 @@ std::optional<std::vector<index::TFileData>> TEntrySearch::SearchDir(std::string
 
 bool TEntrySearch::IsDir(std::string_view text) { return search::IsDir(text); }
 
-TEditIcon TEntrySearch::EditIconFor(std::string_view text) { return search::ChooseEditIcon(text); }
+search::TEditIcon TEntrySearch::EditIconFor(std::string_view text) { return search::ChooseEditIcon(text); }
 
-}  // namespace tindrel::win32
+}  // namespace tindrel::app
