@@ -129,6 +129,16 @@ TExecResult TLauncher::Exec(index::TFileData& AFileData, TShiftState Shift) {
   return TExecResult::Visited;
 }
 
+TExecResult TLauncher::ExecInBrowser(index::TFileData& AFileData, std::size_t browser) {
+  const auto& rows = Browsers().Rows();
+  if (browser >= rows.size()) return TExecResult::Ignored;
+  const auto& [name, command] = rows[browser];
+  if (!Start("", command, WebAddress(AFileData.FileName))) return TExecResult::Ignored;
+  AFileData.FileParam = name;
+  RecordVisit(AFileData);
+  return TExecResult::Visited;
+}
+
 TExecResult TLauncher::ExecText(std::string_view AText, TShiftState Shift) {
   const std::string text(tindrel::text::Trim(AText));
   if (text.empty()) return TExecResult::Ignored;

@@ -3,6 +3,7 @@
 // port as one call (verb, file, parameters, working folder, show state).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,6 +65,14 @@ class IEntryLauncher {
   // an e-mail address, a web address, a command or search keywords (the
   // first that fits) and records it. Empty text does nothing.
   virtual TExecResult ExecText(std::string_view AText, TShiftState Shift) = 0;
+
+  // The installed browsers, read on first use.
+  virtual const TBrowserList& Browsers() = 0;
+
+  // Opens the web address entry in the browser of that index, which the
+  // entry then keeps (FileParam), and records the visit. Ignored for an
+  // index out of range or a start the shell refuses.
+  virtual TExecResult ExecInBrowser(index::TFileData& AFileData, std::size_t browser) = 0;
 };
 
 class TLauncher final : public IEntryLauncher {
@@ -73,9 +82,9 @@ class TLauncher final : public IEntryLauncher {
 
   TExecResult Exec(index::TFileData& AFileData, TShiftState Shift) override;
   TExecResult ExecText(std::string_view AText, TShiftState Shift) override;
-
-  // The installed browsers, read from the registry on first use.
-  const TBrowserList& Browsers();
+  // Read from the registry on first use.
+  const TBrowserList& Browsers() override;
+  TExecResult ExecInBrowser(index::TFileData& AFileData, std::size_t browser) override;
   void FreeBrowsers() { browsers_.reset(); }
 
  private:

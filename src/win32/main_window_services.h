@@ -95,6 +95,10 @@ class IWindowSettings {
 };
 
 struct TFormMainServices {
+  TFormMainServices(IEntrySearch& search_port, IEntryStore& store_port, search::IEntryLauncher& launcher_port,
+                    IWindowSettings& settings_port, const platform::IFileSystem& file_system)
+      : search(search_port), store(store_port), launcher(launcher_port), settings(settings_port), files(file_system) {}
+
   IEntrySearch& search;
   IEntryStore& store;
   search::IEntryLauncher& launcher;

@@ -211,6 +211,36 @@ TEST_F(LauncherFixture, TheVisitCountStopsAtItsLargestValue) {
   EXPECT_EQ(entry.Hot, 3.5);
 }
 
+TEST_F(LauncherFixture, AChosenBrowserOpensTheAddressAndIsRemembered) {
+  const std::string key(kStartMenuInternetKey);
+  const auto hkcu = platform::RegistryRoot::CurrentUser;
+  registry.subkeys[{hkcu, key}] = {"OPERA"};
+  registry.values[{hkcu, key + "\\OPERA"}] = "Opera";
+  registry.values[{hkcu, key + "\\OPERA\\shell\\open\\command"}] = "c:\\opera\\opera.exe";
+  ASSERT_EQ(launcher.Browsers().Rows().size(), 2u);
+
+  TFileData entry = Entry(index::ftUrl, "example.com");
+  EXPECT_EQ(launcher.ExecInBrowser(entry, 1), TExecResult::Visited);
+  EXPECT_EQ(shell.calls, std::vector<TShellCall>{Call("", "c:\\opera\\opera.exe", "http://example.com")});
+  EXPECT_EQ(entry.FileParam, "Opera");
+  EXPECT_EQ(entry.VisitCount, 4);
+  EXPECT_EQ(entry.Hot, 3.5);
+  EXPECT_EQ(entry.VisitTime, clock.now);
+  ASSERT_EQ(store.updated.size(), 1u);
+  EXPECT_EQ(store.updated[0], entry);
+
+  // The remembered browser opens it the next time.
+  EXPECT_EQ(launcher.Exec(entry, 0), TExecResult::Visited);
+  EXPECT_EQ(shell.calls.back(), Call("", "c:\\opera\\opera.exe", "http://example.com"));
+
+  TFileData other = Entry(index::ftUrl, "ftp://files.example.com");
+  EXPECT_EQ(launcher.ExecInBrowser(other, 2), TExecResult::Ignored) << "no such browser";
+  shell.refuse = true;
+  EXPECT_EQ(launcher.ExecInBrowser(other, 0), TExecResult::Ignored) << "the shell refused";
+  EXPECT_EQ(other, Entry(index::ftUrl, "ftp://files.example.com")) << "nothing recorded";
+  EXPECT_EQ(store.updated.size(), 2u);
+}
+
 TEST_F(LauncherFixture, KeywordsGoToTheChosenEngine) {
   settings.engine = "Baidu";
   settings.hosts.BaiduHost = "baidu.test";

@@ -147,6 +147,14 @@ class FakeLauncher : public search::IEntryLauncher {
     starts.push_back({std::string(text), true, shift});
     return result;
   }
+  const search::TBrowserList& Browsers() override { return browsers; }
+  search::TExecResult ExecInBrowser(index::TFileData& entry, std::size_t browser) override {
+    in_browser.emplace_back(entry.FileName, browser);
+    entry.FileParam = browsers.Rows().at(browser).first;
+    return result;
+  }
+  search::TBrowserList browsers;
+  std::vector<std::pair<std::string, std::size_t>> in_browser;
 };
 
 // Folders and files by their lower-case paths; paths compare without case.
