@@ -40,7 +40,7 @@ TEST(BuiltInWords, NamesSpellAsTheyAreRead) {
                         Name{"音乐", "yinyue", "yy"}, Name{"QQ音乐", "yinyue", "yy"}, Name{"银行卡", "yinhangka", "yhk"},
                         Name{"长城", "changcheng", "cc"}, Name{"重庆火锅", "chongqinghuoguo", "cqhg"},
                         Name{"长时间", "changshijian", "csj"}, Name{"很长时间", "henchangshijian", "hcsj"}}) {
-    const SpellCodes codes = MakeSpellCodesUtf8(n.name, table);
+    const TSpellCodes codes = MakeSpellCodesUtf8(n.name, table);
     EXPECT_EQ(codes.full, n.full) << n.name;
     EXPECT_EQ(codes.initials, n.initials) << n.name;
   }
