@@ -13,7 +13,10 @@ using testing::FakeHttp;
 
 class RecordingShell : public platform::IShell {
  public:
-  void Execute(const platform::TShellCall& call) override { calls.push_back(call); }
+  bool Execute(const platform::TShellCall& call) override {
+    calls.push_back(call);
+    return true;
+  }
   std::vector<platform::TShellCall> calls;
 };
 

@@ -62,8 +62,7 @@ class InfoThreadTest : public ::testing::Test {
       hosts_.IpHost = server_.Host();
     }
     utility_ = std::make_unique<settings::TUtility>("1.0.0.0", hosts_, settings::kLanguageEnglish);
-    TFormMainServices services;
-    services.search = &search_;
+    TFormMainServices services = parts_.Services();
     services.info.TextChanged = [this](std::string text) { if (thread_) thread_->SetText(std::move(text)); };
     services.info.Request = [this](lookup::TInfoRequest request) { if (thread_) thread_->Request(request); };
     services.info.TakeShown = [this] { return thread_ ? thread_->TakeShown() : std::optional<std::string>(); };
@@ -91,7 +90,7 @@ class InfoThreadTest : public ::testing::Test {
   TWinHttpClient http_;
   settings::TServiceHosts hosts_;
   std::unique_ptr<settings::TUtility> utility_;
-  testing::FakeSearch search_;
+  testing::FakeParts parts_;
   std::unique_ptr<TFormMain> form_;
   std::unique_ptr<TInfoThread> thread_;  // declared last: stopped first
 };

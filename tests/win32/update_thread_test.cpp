@@ -24,9 +24,10 @@ using namespace std::chrono_literals;
 
 class RecordingShell : public platform::IShell {
  public:
-  void Execute(const platform::TShellCall& call) override {
+  bool Execute(const platform::TShellCall& call) override {
     std::lock_guard lock(mutex_);
     calls_.push_back(call);
+    return true;
   }
   std::vector<platform::TShellCall> Calls() {
     std::lock_guard lock(mutex_);
