@@ -45,6 +45,9 @@ void TWindowSettings::SaveConfig() {
 }
 
 TApplication::TApplication(HINSTANCE instance) : program_(win32::ProgramFile()) {
+  // The strings in the system's language until the settings are read, so a
+  // report of an early failure has its captions.
+  utility_.emplace(file_version_.GetFileVersion(program_), settings::TServiceHosts{}, system_.SystemDefaultLangId());
   // The optional polyphone words in the working folder, then the built-in ones.
   pinyin::LoadPolyPhoneWithBuiltInWords(polyphone_, L"polyphone.db", ::GetACP());
   // The window with its colours and icons; the polyphone words come first
@@ -85,12 +88,8 @@ win32::TFormMainServices TApplication::Services() {
     return win32::ShowExceptionReport(error, SupportEmail(),
                                       [this](std::string_view key) { return GetString(key); });
   };
-  services.UpdateFilter = [this] {
-    if (indexer_) indexer_->UpdateFilter();
-  };
-  services.UpdateShortcutsInSpecialFolder = [this](int folder) {
-    if (indexer_) indexer_->UpdateShortcutsInSpecialFolder(folder);
-  };
+  services.integration = &integration_;
+  services.index = &window_index_;
   services.ShowAbout = [this](HWND owner) {
     win32::TFormAbout about(SupportEmail(), [this](std::string_view key) { return GetString(key); },
                             [this](std::exception_ptr error) { form_->ApplicationException(error); });
@@ -126,6 +125,7 @@ void TApplication::StartIndexer() {
   };
   services.IndexReplaced = [this] {
     if (index_sync_) index_sync_->Refresh();
+    window_index_.Committed();
     // What the window lists may have changed under it.
     if (form_->Showing()) form_->edChange();
   };
@@ -201,6 +201,9 @@ void TApplication::Start() {
       // leaves the machine without an update host).
       step([&] {
         form.Commands().ApplySettingMarks();
+        // Every start writes the registrations that are on again, so a moved
+        // program registers its new place.
+        form.Commands().RefreshRegistrations();
         if (settings_.CheckForUpdate && !settings_.Hosts.UpdateHost.empty()) {
           update_thread_.emplace(win32::TUpdateThread::kDelay, http_, settings_.Hosts.UpdateHost, *utility_, shell_);
         }
@@ -228,6 +231,10 @@ void TApplication::Start() {
       // the empty line, while the window stays hidden.
       step([&] { form.edChange(); });
   KeepReachable(ready);
+  // A first start (no index built yet) asks what to index instead, and
+  // confirming builds the first index. It comes last, so the program is
+  // whole while the dialog is open.
+  if (ready && !settings_.Cached) step([&] { form.Commands().DoConfig(); });
 }
 
 void TApplication::KeepReachable(bool started) {

@@ -14,6 +14,7 @@
 #include "search/incremental_search.h"
 #include "search/launcher.h"
 #include "search/search_index.h"
+#include "settings/config_plan.h"
 #include "settings/config_store.h"
 #include "settings/settings.h"
 #include "settings/utility.h"
@@ -35,7 +36,9 @@
 #include "win32/shortcut_reader.h"
 #include "win32/system_clock.h"
 #include "win32/system_info.h"
+#include "win32/system_integration.h"
 #include "win32/update_thread.h"
+#include "win32/wide.h"
 #include "win32/win_http.h"
 
 #include <windows.h>
@@ -62,6 +65,13 @@ class TWindowSettings : public win32::IWindowSettings {
   void SetLanguageId(std::int32_t language_id) override;
   std::uint16_t HotKey() const override { return values_.HotKey; }
   void SaveConfig() override;
+  settings::TConfigInput ConfigInput() const override { return settings::ConfigInputOf(values_); }
+  settings::TConfigPlan ApplyConfig(const settings::TConfigInput& input) override {
+    return settings::ApplyConfig(values_, input);
+  }
+  bool Cached() const override { return values_.Cached; }
+  void SetCached(bool cached) override { values_.Cached = cached; }
+  std::string HelpHost() const override { return values_.Hosts.HelpHost; }
 
  private:
   bool& FlagField(win32::TSettingFlag flag) const;
@@ -120,6 +130,8 @@ class TApplication {
   settings::TSettings settings_;
   std::optional<settings::TUtility> utility_;
   TWindowSettings window_settings_{settings_, config_, utility_, layout_};
+  // Per user: the Run value, Send To and Explorer's verb in the current language.
+  win32::TSystemIntegration integration_{program_, [this] { return win32::Widen(GetString("ExplorerContextMenu")); }};
 
   win32::TFileSystem files_;
   std::optional<index::TFileStore> store_;  // open from the first start-up step to after the writers stop
@@ -141,6 +153,7 @@ class TApplication {
   std::optional<win32::TOwnerQueue> owner_queue_;
   // Its watchers report to the window's thread; it goes before the store.
   std::optional<indexing::TFileIndexer> indexer_;
+  TWindowIndex window_index_{indexer_};
   // Started once the window it serves exists; stopped first at shut-down, before anything it reaches goes.
   std::optional<win32::TIconThread> icon_thread_;
   std::optional<win32::TInfoThread> info_thread_;

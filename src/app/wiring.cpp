@@ -3,6 +3,7 @@
 #include "search/words.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace tindrel::app {
 
@@ -29,6 +30,21 @@ std::vector<std::string> TWindowStore::StoredHotKeys() {
 
 std::optional<index::TFileData> TWindowStore::GetByHotKey(std::string_view hot_key) {
   return store_.Get().GetByHotKey(hot_key);
+}
+
+indexing::TFileIndexer& TWindowIndex::Get() const {
+  if (!indexer_) throw std::runtime_error("the file index is not started");
+  return *indexer_;
+}
+
+void TWindowIndex::UpdateFilter(std::function<void()> committed) {
+  // A reindex already running is announced by the indexer and not started again.
+  if (Get().UpdateFilter() && committed) committed_ = std::move(committed);
+}
+
+void TWindowIndex::Committed() {
+  if (!committed_ || !indexer_ || indexer_->Reindexing()) return;
+  std::exchange(committed_, {})();
 }
 
 }  // namespace tindrel::app

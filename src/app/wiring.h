@@ -7,6 +7,7 @@
 
 #include "app/index_sync.h"
 #include "index/file_store.h"
+#include "indexing/file_indexer.h"
 #include "search/incremental_search.h"
 #include "search/launcher.h"
 #include "settings/settings.h"
@@ -94,6 +95,27 @@ class TLaunchSettings final : public search::ILaunchSettings {
 
  private:
   const settings::TSettings& settings_;
+};
+
+// The file index as the window's commands use it: the full reindex, whose
+// caller learns when the new index is committed, and the special folders.
+// Until start-up has made the indexer, its commands fail with a clear error.
+class TWindowIndex final : public win32::IIndexCommands {
+ public:
+  explicit TWindowIndex(std::optional<indexing::TFileIndexer>& indexer) : indexer_(indexer) {}
+  void UpdateFilter(std::function<void()> committed) override;
+  void UpdateShortcutsInSpecialFolder(int csidl) override { Get().UpdateShortcutsInSpecialFolder(csidl); }
+  void StartWatch() override { Get().StartWatch(); }
+  void StopWatch() override { Get().StopWatch(); }
+  // A run was committed: once no full reindex waits or runs, the caller of
+  // the last UpdateFilter learns of it.
+  void Committed();
+
+ private:
+  indexing::TFileIndexer& Get() const;
+
+  std::optional<indexing::TFileIndexer>& indexer_;
+  std::function<void()> committed_;
 };
 
 }  // namespace tindrel::app

@@ -11,13 +11,16 @@ namespace tindrel::win32 {
 namespace {
 
 // The report edit line: Ctrl+A selects everything; its Ctrl+A character
-// would only beep in a read-only edit.
+// would only beep in a read-only edit. Escape does nothing: a multi-line
+// edit would otherwise close the dialog, which has no cancel button.
 LRESULT CALLBACK ReportEditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
   if (message == WM_KEYDOWN && wparam == 'A' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
     ::SendMessageW(edit, EM_SETSEL, 0, -1);
     return 0;
   }
-  if (message == WM_CHAR && wparam == 1) return 0;
+  if ((message == WM_KEYDOWN && wparam == VK_ESCAPE) || (message == WM_CHAR && (wparam == 1 || wparam == 27))) {
+    return 0;
+  }
   if (message == WM_NCDESTROY) ::RemoveWindowSubclass(edit, &ReportEditProc, 0);
   return ::DefSubclassProc(edit, message, wparam, lparam);
 }

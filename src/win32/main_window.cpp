@@ -1,6 +1,8 @@
 #include "win32/main_window.h"
 
 #include "search/edit_keys.h"
+#include "win32/config_form.h"
+#include "win32/user_guide.h"
 #include "search/incremental_search.h"
 #include "win32/clipboard.h"
 #include "win32/dpi.h"
@@ -9,6 +11,7 @@
 #include "win32/wide.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 #include <oleauto.h>
 #include <windowsx.h>
 
@@ -85,9 +88,25 @@ TFormMain::TFormMain(HINSTANCE instance, TFormMainServices services)
   CreateControls();
   info_panel_.emplace(handle(), lbl_info_, services_.info);
   tray_icon_ = std::make_unique<TTrayIcon>(handle(), nullptr, kCaption);
-  commands_ = std::make_unique<TWindowCommands>(TCommandTargets{
-      services_.settings, services_.store, *tray_icon_, handle(), services_.GetString, services_.ShowAbout,
-      [this] { edChange(); }});
+  TCommandTargets targets(services_.settings, services_.store, *tray_icon_, handle());
+  targets.GetString = services_.GetString;
+  targets.ShowAbout = services_.ShowAbout;
+  targets.RowsChanged = [this] { edChange(); };
+  targets.ReregisterHotKey = [this] {
+    hot_keys_->UnregHotKey();
+    RegHotKey();
+  };
+  targets.index = services_.index;
+  targets.integration = services_.integration;
+  targets.RunConfigDialog = services_.RunConfigDialog;
+  if (!targets.RunConfigDialog) {
+    targets.RunConfigDialog = [this](const settings::TConfigInput& values) {
+      TFormConfig form(values, services_.GetString, sink_);
+      return form.Run(handle());
+    };
+  }
+  targets.OpenHelp = [this] { OpenUserGuide(); };
+  commands_ = std::make_unique<TWindowCommands>(std::move(targets));
   hot_keys_ = std::make_unique<TEntryHotKeys>(handle(), services_.store, services_.TextToShortCut,
                                               services_.ShortCutToText);
   ApplyDpi(DpiOfWindow(handle()));
@@ -468,7 +487,9 @@ void TFormMain::DeleteSelectedEntry() {
 
 void TFormMain::SetSelectedHotKey(const std::string& hot_key) {
   const int selected = list_.Selected();
-  if (selected < 0) return;
+  // A row of a browsed folder is not stored: a hot key there would belong
+  // to nothing, so it is refused.
+  if (selected < 0 || list_.Row(selected).entry.FileId == 0) return;
   hot_keys_->SetHotKey(list_.Row(selected).entry, hot_key);
   // Selected again, so that the row is drawn with its new hot key.
   list_.Select(-1);
@@ -496,7 +517,16 @@ void TFormMain::OnMouseWheel(int delta) {
   }
 }
 
+bool TFormMain::OnPanel(POINT point) const {
+  const RECT top = look_.TopPanelRect();
+  const RECT info = look_.InfoPanelRect();
+  return ::PtInRect(&top, point) || ::PtInRect(&info, point);
+}
+
 void TFormMain::FormMouseDown(bool left_button, POINT point) {
+  // The panels (the edit icon, the strip around the edit line, the
+  // information panel) are no place to click.
+  if (OnPanel(point)) return;
   const std::optional<POINT> in_list = ListPoint(point);
   list_.Select(in_list ? list_.RowAt(*in_list) : -1);
   if (left_button) LaunchSelectionOrText(0);
@@ -560,7 +590,9 @@ void TFormMain::OnHotKey(int id) {
 
   const int selected = list_.Selected();
   if (Showing() && selected >= 0) {
-    // The key moves to the selected row; nothing starts.
+    // The key moves to the selected row; nothing starts. A row of a browsed
+    // folder is not stored and keeps no hot key: nothing changes.
+    if (list_.Row(selected).entry.FileId == 0) return;
     for (int i = 0; i < list_.Count(); ++i) {
       if (i != selected && list_.Row(i).entry.HotKey == *hot_key) {
         list_.Row(i).entry.HotKey.clear();
@@ -611,6 +643,12 @@ LRESULT CALLBACK TFormMain::StaticWndProc(HWND window, UINT message, WPARAM wpar
 }
 
 LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  // While the context menu is open, the shell draws and fills its submenu.
+  if (shell_menu_ && (message == WM_INITMENUPOPUP || message == WM_DRAWITEM || message == WM_MEASUREITEM ||
+                      message == WM_MENUCHAR)) {
+    LRESULT result = 0;
+    if (shell_menu_->HandleMenuMessage(message, wparam, lparam, result)) return result;
+  }
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers everything; erasing first would flicker
@@ -634,6 +672,12 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOUSEMOVE:
       FormMouseMove(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
       return 0;
+    case WM_CONTEXTMENU: {
+      POINT screen{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      if (lparam == -1) ::GetCursorPos(&screen);  // from the keyboard: where the mouse is
+      FormContextPopup(screen);
+      return 0;
+    }
     case WM_COMMAND:
       if (reinterpret_cast<HWND>(lparam) == ed_ && HIWORD(wparam) == EN_CHANGE) {
         if (!suppress_change_) edChange();
@@ -710,6 +754,78 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
   }
   return ::DefWindowProcW(handle(), message, wparam, lparam);
+}
+
+// -- The context menu --
+
+void TFormMain::FormContextPopup(POINT screen) {
+  POINT point = screen;
+  if (!::ScreenToClient(handle(), &point)) ThrowLastError("ScreenToClient");
+  const std::optional<POINT> in_list = ListPoint(point);
+  list_.Select(in_list ? list_.RowAt(*in_list) : -1);
+  // The edit line has a menu of its own; the top panel has none.
+  const RECT top = look_.TopPanelRect();
+  if (::PtInRect(&top, point) ||
+      ::ChildWindowFromPointEx(handle(), point, CWP_SKIPDISABLED | CWP_SKIPINVISIBLE) == ed_) {
+    return;
+  }
+  UniqueMenu menu = CopyTrayMenu(commands_->Menu().handle());
+  const auto caption = [this](std::string_view key) {
+    return services_.GetString ? Widen(services_.GetString(key)) : std::wstring();
+  };
+  // The shell's menu lives until its command has run.
+  shell_menu_.emplace();
+  struct TCloseShellMenu {
+    std::optional<TShellMenu>& menu;
+    ~TCloseShellMenu() { menu.reset(); }
+  } close_shell_menu{shell_menu_};
+  const int selected = list_.Selected();
+  if (selected >= 0) {
+    const index::TFileData& entry = list_.Row(selected).entry;
+    if (entry.FileType == index::ftAuto || entry.FileType == index::ftManual) {
+      shell_menu_->Add(handle(), menu.get(), Widen(entry.FilePath), caption("miSystemMenuCaption"));
+    } else if (entry.FileType == index::ftUrl) {
+      AddBrowserMenu(menu.get(), services_.launcher.Browsers(), caption("miBrowserMenuCaption"));
+    }
+  }
+  const UINT chosen =
+      services_.TrackContextMenu
+          ? services_.TrackContextMenu(menu.get(), screen)
+          : static_cast<UINT>(::TrackPopupMenuEx(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y,
+                                                 handle(), nullptr));
+  const TContextCommand command = DecodeContextCommand(chosen);
+  switch (command.kind) {
+    case TContextCommand::TKind::None:
+      break;
+    case TContextCommand::TKind::Tray:
+      commands_->Run(command.value);
+      break;
+    case TContextCommand::TKind::Browser:
+      RunBrowserChoice(command.value);
+      break;
+    case TContextCommand::TKind::Shell:
+      shell_menu_->Invoke(handle(), command.value);
+      break;
+  }
+}
+
+void TFormMain::RunBrowserChoice(std::size_t browser) {
+  // The row may have gone while the menu was open.
+  const int selected = list_.Selected();
+  if (selected < 0) return;
+  index::TFileData entry = list_.Row(selected).entry;
+  AfterLaunch(services_.launcher.ExecInBrowser(entry, browser));
+}
+
+void TFormMain::OpenUserGuide() {
+  const std::wstring address = UserGuideAddress(instance_, services_.settings.HelpHost());
+  if (services_.OpenAddress) {
+    services_.OpenAddress(address);
+    return;
+  }
+  const auto result = reinterpret_cast<INT_PTR>(
+      ::ShellExecuteW(handle(), L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32) throw Win32Error("ShellExecuteW(" + Narrow(address) + ")", static_cast<DWORD>(result));
 }
 
 int RunMessageLoop() {

@@ -17,6 +17,7 @@
 
 #include "search/edit_keys.h"
 #include "win32/boundary.h"
+#include "win32/context_menu.h"
 #include "win32/entry_hot_keys.h"
 #include "win32/handles.h"
 #include "win32/info_panel.h"
@@ -114,6 +115,10 @@ class TFormMain {
   // The main hot key from the settings.
   void RegHotKey();
   void OnHotKey(int id);
+  // The window's context menu at a point of the screen: the tray commands,
+  // and the shell's menu of a file or folder row or the browsers for a web
+  // address row. None over the edit line or the top panel.
+  void FormContextPopup(POINT screen);
 
   // -- Errors --
   // Shows the exception report; closes the program when the user asks to.
@@ -157,6 +162,10 @@ class TFormMain {
   // A point of the window's client area in the list's, or none outside it.
   std::optional<POINT> ListPoint(POINT point) const;
   double StartOfYesterday() const;
+  // Whether a point of the client area lies on one of the two panels.
+  bool OnPanel(POINT point) const;
+  void RunBrowserChoice(std::size_t browser);
+  void OpenUserGuide();
 
   HINSTANCE instance_;
   TFormMainServices services_;
@@ -184,6 +193,8 @@ class TFormMain {
   bool tray_press_while_showing_ = false;
 
   bool closing_from_destructor_ = false;
+  // The shell's menu while the context menu is open.
+  std::optional<TShellMenu> shell_menu_;
 
   std::unique_ptr<TTrayIcon> tray_icon_;
   std::unique_ptr<TWindowCommands> commands_;

@@ -9,8 +9,10 @@
 #include "platform/file_system.h"
 #include "search/classify.h"
 #include "search/launcher.h"
+#include "settings/config_plan.h"
 #include "settings/hot_key_text.h"
 #include "win32/icon_thread.h"
+#include "win32/system_integration.h"
 #include "win32/info_panel.h"
 
 #include <windows.h>
@@ -79,6 +81,21 @@ enum class TSettingFlag {
   AutoIndexFavorites,
 };
 
+// The file index's upkeep, as the commands and the configuration dialog ask
+// for it.
+class IIndexCommands {
+ public:
+  virtual ~IIndexCommands() = default;
+  // The full reindex of the include folders and the special folders, which
+  // also starts the watch. `committed` runs on this thread once the new
+  // index is in place; empty for none.
+  virtual void UpdateFilter(std::function<void()> committed) = 0;
+  // Indexes the shortcuts of one special folder (a CSIDL number).
+  virtual void UpdateShortcutsInSpecialFolder(int csidl) = 0;
+  virtual void StartWatch() = 0;
+  virtual void StopWatch() = 0;
+};
+
 class IWindowSettings {
  public:
   virtual ~IWindowSettings() = default;
@@ -90,6 +107,15 @@ class IWindowSettings {
   virtual void SetLanguageId(std::int32_t language_id) = 0;
   // The main hot key as a shortcut value (0: none).
   virtual std::uint16_t HotKey() const = 0;
+  // What the configuration dialog edits, and taking its confirmed values:
+  // the re-indexing they require.
+  virtual settings::TConfigInput ConfigInput() const = 0;
+  virtual settings::TConfigPlan ApplyConfig(const settings::TConfigInput& input) = 0;
+  // Whether a first index was built.
+  virtual bool Cached() const = 0;
+  virtual void SetCached(bool cached) = 0;
+  // The host of the online user guide; empty for the guide the program carries.
+  virtual std::string HelpHost() const = 0;
   // Writes every setting to the settings file.
   virtual void SaveConfig() = 0;
 };
@@ -125,11 +151,18 @@ struct TFormMainServices {
   std::function<bool(std::exception_ptr error)> ReportException;
   // Shows the About box, owned by the given window.
   std::function<void(HWND owner)> ShowAbout;
-  // The full reindex of the files (it runs on in the background).
-  std::function<void()> UpdateFilter;
-  // Adds the shortcuts of a special folder (a CSIDL number) to the index and
-  // watches the folders of the switches now on.
-  std::function<void(int folder)> UpdateShortcutsInSpecialFolder;
+  // The file index; null until the program has one.
+  IIndexCommands* index = nullptr;
+  // Autostart, Send To and Explorer's verb; null when not registered.
+  TSystemIntegration* integration = nullptr;
+  // Opens an address or a file with the shell (the user guide); empty for
+  // the shell's default handler.
+  std::function<void(const std::wstring& address)> OpenAddress;
+  // Shows a context menu at a screen point and returns the chosen number,
+  // 0 for none; empty for the system's popup menu.
+  std::function<UINT(HMENU menu, POINT screen)> TrackContextMenu;
+  // Runs the configuration dialog; empty for TFormConfig.
+  std::function<std::optional<settings::TConfigInput>(const settings::TConfigInput& values)> RunConfigDialog;
 };
 
 }  // namespace tindrel::win32

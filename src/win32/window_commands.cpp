@@ -11,28 +11,31 @@ TWindowCommands::TWindowCommands(TCommandTargets targets) : targets_(std::move(t
 
 bool TWindowCommands::Carried(TMenuCommand command) const {
   switch (command) {
-    case miSearchEngine:
-    case miLanguage:
-    case miAutoIndex:
-    case miArrangeIndex:
-    case miExit:
-    case miShowTrayIcon:
-    case miCheckForUpdate:
-    case miSearchEngineGoogle:
-    case miSearchEngineGoogleChina:
-    case miSearchEngineBaidu:
-    case miLanguageEnglish:
-    case miLanguageSimplifiedChinese:
-    case miArrangeIndexClearManuallyAddedFiles:
-    case miArrangeIndexClearDosCommands:
-    case miArrangeIndexClearURLs:
-    case miArrangeIndexClearEmailAddresses:
-    case miArrangeIndexClearKeywords:
-      return true;
+    case miConfig:
+      return static_cast<bool>(targets_.RunConfigDialog);
+    case miAutoStart:
+    case miSendTo:
+      return targets_.integration != nullptr;
+    case miAutoIndexAllPrograms:
+    case miAutoIndexDesktop:
+    case miAutoIndexAdministrativeTools:
+    case miAutoIndexFavorites:
+    case miArrangeIndexReindexFiles:
+      return targets_.index != nullptr;
+    case miAutoIndexWindowsAddressBook:
+    case miAutoIndexOutlookContacts:
+    case miArrangeIndexSyncWindowsAddressBook:
+    case miArrangeIndexSyncOutlookContacts:
+      return false;  // the contacts are not part of this program yet
+    case miOnlineHelp:
+      return static_cast<bool>(targets_.OpenHelp);
     case miAboutTindrel:
       return static_cast<bool>(targets_.ShowAbout);
     default:
-      return false;
+      // The submenus, the settings that need nothing else, the clear
+      // commands and Exit. Hiding the tray icon locks no one out: the
+      // window's context menu offers every command.
+      return true;
   }
 }
 
@@ -48,6 +51,12 @@ void TWindowCommands::ApplySettingMarks() {
   CheckSearchEngineMenu(settings.SearchEngine());
   CheckLanguageMenu(settings.LanguageId());
   RefreshAutoIndexMenus();
+}
+
+void TWindowCommands::RefreshRegistrations() {
+  if (!targets_.integration) return;
+  if (targets_.settings.Flag(TSettingFlag::AutoStart)) targets_.integration->RegAutoStart();
+  if (targets_.settings.Flag(TSettingFlag::SendTo)) RegisterSendTo(true);
 }
 
 void TWindowCommands::CheckSearchEngineMenu(std::string_view search_engine) {
@@ -78,12 +87,60 @@ void TWindowCommands::RefreshAutoIndexMenus() {
   menu_.SetChecked(miAutoIndexFavorites, settings.Flag(TSettingFlag::AutoIndexFavorites));
 }
 
+void TWindowCommands::MarkCached() {
+  targets_.settings.SetCached(true);
+  targets_.settings.SaveConfig();
+}
+
+void TWindowCommands::DoConfig() {
+  IWindowSettings& settings = targets_.settings;
+  const std::optional<settings::TConfigInput> edited = targets_.RunConfigDialog(settings.ConfigInput());
+  if (!edited) return;  // nothing changes, not even Cached
+  const settings::TConfigPlan plan = settings.ApplyConfig(*edited);
+  RefreshAutoIndexMenus();
+  settings.SaveConfig();
+  if (plan.ReregisterHotKey && targets_.ReregisterHotKey) targets_.ReregisterHotKey();
+  // The contact syncs of the plan come with the contacts.
+  IIndexCommands* index = targets_.index;
+  if (plan.UpdateFilter) {
+    // Without a file index no first index can be built: Cached stays as it
+    // is, and a first start shows the dialog again next time.
+    if (!index) return;
+    // The reindex runs in the background; the index exists once it commits.
+    index->UpdateFilter([this] { MarkCached(); });
+    return;
+  }
+  if (index) {
+    for (const int folder : plan.SpecialFolders) index->UpdateShortcutsInSpecialFolder(folder);
+  }
+  MarkCached();
+}
+
 void TWindowCommands::ToggleSetting(TSettingFlag flag, TMenuCommand item) {
   IWindowSettings& settings = targets_.settings;
   const bool value = !settings.Flag(flag);
   settings.SetFlag(flag, value);
   settings.SaveConfig();
   menu_.SetChecked(item, value);
+}
+
+void TWindowCommands::ToggleFolders(TSettingFlag flag, TMenuCommand item, int common_folder, int own_folder) {
+  ToggleSetting(flag, item);
+  // Off leaves the folders' entries until the next full reindex.
+  if (!targets_.settings.Flag(flag)) return;
+  targets_.index->UpdateShortcutsInSpecialFolder(common_folder);
+  targets_.index->UpdateShortcutsInSpecialFolder(own_folder);
+}
+
+void TWindowCommands::RegisterSendTo(bool on) {
+  TSystemIntegration& integration = *targets_.integration;
+  if (on) {
+    integration.RegSendTo();
+    integration.RegContextMenu();
+  } else {
+    integration.UnregSendTo();
+    integration.UnregContextMenu();
+  }
 }
 
 void TWindowCommands::ClearType(index::TFileType type) {
@@ -98,8 +155,20 @@ void TWindowCommands::Run(UINT command) {
   }
   IWindowSettings& settings = targets_.settings;
   switch (command) {
-    case miExit:
-      ::PostMessageW(targets_.window, WM_CLOSE, 0, 0);
+    case miConfig:
+      DoConfig();
+      break;
+    case miAutoStart:
+      ToggleSetting(TSettingFlag::AutoStart, miAutoStart);
+      if (settings.Flag(TSettingFlag::AutoStart)) {
+        targets_.integration->RegAutoStart();
+      } else {
+        targets_.integration->UnregAutoStart();
+      }
+      break;
+    case miSendTo:
+      ToggleSetting(TSettingFlag::SendTo, miSendTo);
+      RegisterSendTo(settings.Flag(TSettingFlag::SendTo));
       break;
     case miShowTrayIcon:
       ToggleSetting(TSettingFlag::ShowTrayIcon, miShowTrayIcon);
@@ -126,12 +195,39 @@ void TWindowCommands::Run(UINT command) {
       settings.SaveConfig();
       CheckLanguageMenu(settings.LanguageId());
       LoadString();
+      // The Explorer verb is named in the language: registered again.
+      if (targets_.integration && settings.Flag(TSettingFlag::SendTo)) targets_.integration->RegContextMenu();
+      break;
+    case miAutoIndexAllPrograms:
+      ToggleFolders(TSettingFlag::AutoIndexAllPrograms, miAutoIndexAllPrograms, settings::kCommonPrograms,
+                    settings::kPrograms);
+      break;
+    case miAutoIndexDesktop:
+      ToggleFolders(TSettingFlag::AutoIndexDesktop, miAutoIndexDesktop, settings::kCommonDesktopDirectory,
+                    settings::kDesktopDirectory);
+      break;
+    case miAutoIndexAdministrativeTools:
+      ToggleFolders(TSettingFlag::AutoIndexAdministrativeTools, miAutoIndexAdministrativeTools,
+                    settings::kCommonAdminTools, settings::kAdminTools);
+      break;
+    case miAutoIndexFavorites:
+      ToggleFolders(TSettingFlag::AutoIndexFavorites, miAutoIndexFavorites, settings::kCommonFavorites,
+                    settings::kFavorites);
+      break;
+    case miArrangeIndexReindexFiles:
+      targets_.index->UpdateFilter({});
       break;
     case miArrangeIndexClearManuallyAddedFiles: ClearType(index::ftManual); break;
     case miArrangeIndexClearDosCommands: ClearType(index::ftCommand); break;
     case miArrangeIndexClearURLs: ClearType(index::ftUrl); break;
     case miArrangeIndexClearEmailAddresses: ClearType(index::ftEmail); break;
     case miArrangeIndexClearKeywords: ClearType(index::ftGoogle); break;
+    case miExit:
+      ::PostMessageW(targets_.window, WM_CLOSE, 0, 0);
+      break;
+    case miOnlineHelp:
+      targets_.OpenHelp();
+      break;
     case miAboutTindrel:
       targets_.ShowAbout(targets_.window);
       break;

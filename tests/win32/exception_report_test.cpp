@@ -201,8 +201,12 @@ TEST_P(ExceptionDialogTest, EndsAsTheUserChooses) {
     EXPECT_EQ(next, ::GetDlgItem(dialog, TFormException::kCloseApplication));
     EXPECT_EQ(::GetNextDlgTabItem(dialog, next, FALSE), ::GetDlgItem(dialog, TFormException::kContinue));
     EXPECT_EQ(LOWORD(::SendMessageW(dialog, DM_GETDEFID, 0, 0)), TFormException::kCloseApplication);
-    // Escape does not close it; the address opens a mail.
+    // Escape does not close it, in the report's text either (a multi-line
+    // edit would close its dialog); the address opens a mail.
     ::SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    ::SendMessageW(report_edit, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    ::SendMessageW(report_edit, WM_CHAR, 27, 0x00010001);
+    ::SendMessageW(report_edit, WM_KEYUP, VK_ESCAPE, 0xC0010001);
     EXPECT_TRUE(::IsWindow(dialog));
     ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(TFormException::kEmailId, STN_CLICKED),
                    reinterpret_cast<LPARAM>(::GetDlgItem(dialog, TFormException::kEmailId)));

@@ -250,13 +250,14 @@ TEST_F(MainWindowTest, TheMenuCarriesItsCaptionsMarksAndDisabledItems) {
   EXPECT_TRUE(menu.Checked(miLanguageEnglish));
   EXPECT_FALSE(menu.Checked(miShowTrayIcon));
   EXPECT_TRUE(menu.Checked(miAutoIndexDesktop));
-  // Commands that belong to later parts of the program are shown disabled.
-  for (TMenuCommand later : {miConfig, miAutoStart, miSendTo, miAutoIndexDesktop, miArrangeIndexReindexFiles,
-                             miArrangeIndexSyncOutlookContacts, miOnlineHelp}) {
+  // Commands whose part of the program is not there are shown disabled:
+  // here no file index, no registrations, no contacts.
+  for (TMenuCommand later : {miAutoStart, miSendTo, miAutoIndexDesktop, miArrangeIndexReindexFiles,
+                             miArrangeIndexSyncOutlookContacts, miAutoIndexWindowsAddressBook}) {
     EXPECT_FALSE(menu.Enabled(later)) << MenuItemName(later);
   }
-  for (TMenuCommand ready : {miExit, miShowTrayIcon, miCheckForUpdate, miSearchEngineGoogleChina, miLanguageEnglish,
-                             miArrangeIndexClearURLs, miAboutTindrel}) {
+  for (TMenuCommand ready : {miConfig, miExit, miShowTrayIcon, miCheckForUpdate, miSearchEngineGoogleChina,
+                             miLanguageEnglish, miArrangeIndexClearURLs, miOnlineHelp, miAboutTindrel}) {
     EXPECT_TRUE(menu.Enabled(ready)) << MenuItemName(ready);
   }
   // A disabled command does nothing even when its message arrives.

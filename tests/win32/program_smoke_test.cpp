@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 namespace tindrel::win32 {
@@ -18,16 +19,26 @@ std::wstring ProgramPath() {
 
 HWND FindMainWindowOf(DWORD process_id) { return testing::FindWindowOfProcess(process_id, L"TFormMain"); }
 
+// A first start: no settings file beside the program, so the configuration
+// dialog opens (owned by the main window); closing the program ends it too.
 TEST(ProgramSmokeTest, StartsShowsItsWindowAndEndsWithZeroOnClose) {
-  const std::wstring exe = ProgramPath();
-  ASSERT_FALSE(exe.empty()) << "TINDREL_EXE is not set";
+  const std::wstring source = ProgramPath();
+  ASSERT_FALSE(source.empty()) << "TINDREL_EXE is not set";
+  wchar_t temp[MAX_PATH]{};
+  ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+  const std::filesystem::path folder =
+      std::filesystem::path(temp) / ("tindrel-smoke-" + std::to_string(::GetCurrentProcessId()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::wstring exe = (folder / L"tindrel.exe").wstring();
+  std::filesystem::copy_file(source, exe);
 
   std::wstring command_line = L"\"" + exe + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  ASSERT_TRUE(::CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &info))
+  ASSERT_TRUE(::CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               folder.c_str(), &startup, &info))
       << "CreateProcessW failed with " << ::GetLastError();
   UniqueKernelHandle process(info.hProcess);
   UniqueKernelHandle thread(info.hThread);
@@ -36,11 +47,21 @@ TEST(ProgramSmokeTest, StartsShowsItsWindowAndEndsWithZeroOnClose) {
   ASSERT_TRUE(testing::PumpMessagesUntil([&] { return (window = FindMainWindowOf(info.dwProcessId)) != nullptr; }))
       << "no TFormMain window appeared";
 
+  HWND dialog = nullptr;
+  EXPECT_TRUE(testing::PumpMessagesUntil([&] {
+    dialog = ::FindWindowW(L"#32770", L"Config");
+    DWORD owner_process = 0;
+    if (dialog) ::GetWindowThreadProcessId(dialog, &owner_process);
+    return dialog && owner_process == info.dwProcessId;
+  })) << "the first start shows the configuration dialog";
+
   ASSERT_TRUE(::PostMessageW(window, WM_CLOSE, 0, 0));
   ASSERT_EQ(::WaitForSingleObject(process.get(), 15000), WAIT_OBJECT_0) << "the program did not end";
   DWORD exit_code = 1;
   ASSERT_TRUE(::GetExitCodeProcess(process.get(), &exit_code));
   EXPECT_EQ(exit_code, 0u);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 TEST(ProgramSmokeTest, CarriesItsIconsBackgroundAndVersion) {

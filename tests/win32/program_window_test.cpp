@@ -43,6 +43,11 @@ class ProgramWindowTest : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     exe_ = folder_ / "tindrel.exe";
     std::filesystem::copy_file(source, exe_, std::filesystem::copy_options::overwrite_existing);
+    // An index was built before (no first-run dialog), and nothing is
+    // registered with the test's Windows.
+    std::ofstream(folder_ / "Tindrel.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Configuration>\r\n  <Cached>TRUE</Cached>\r\n"
+           "  <AutoStart>FALSE</AutoStart>\r\n  <SendTo>FALSE</SendTo>\r\n</Configuration>\r\n";
     BeforeStart();
     if (HasFatalFailure()) return;
 

@@ -189,6 +189,51 @@ class FakeSettings : public IWindowSettings {
   void SetLanguageId(std::int32_t id) override { language_id = id; }
   std::uint16_t HotKey() const override { return hot_key; }
   void SaveConfig() override { ++saves; }
+  settings::TConfigInput ConfigInput() const override {
+    return settings::TConfigInput{include_ext,
+                                  include_dir,
+                                  hot_key,
+                                  Flag(TSettingFlag::AutoIndexWindowsAddressBook),
+                                  Flag(TSettingFlag::AutoIndexOutlookContacts),
+                                  Flag(TSettingFlag::AutoIndexAllPrograms),
+                                  Flag(TSettingFlag::AutoIndexDesktop),
+                                  Flag(TSettingFlag::AutoIndexAdministrativeTools),
+                                  Flag(TSettingFlag::AutoIndexFavorites)};
+  }
+  // The core's rules on a copy of these values.
+  settings::TConfigPlan ApplyConfig(const settings::TConfigInput& input) override {
+    settings::TSettings values;
+    const settings::TConfigInput now = ConfigInput();
+    values.IncludeExt = now.IncludeExt;
+    values.IncludeDir = now.IncludeDir;
+    values.HotKey = now.HotKey;
+    values.AutoIndexWindowsAddressBook = now.AutoIndexWindowsAddressBook;
+    values.AutoIndexOutlookContacts = now.AutoIndexOutlookContacts;
+    values.AutoIndexAllPrograms = now.AutoIndexAllPrograms;
+    values.AutoIndexDesktop = now.AutoIndexDesktop;
+    values.AutoIndexAdministrativeTools = now.AutoIndexAdministrativeTools;
+    values.AutoIndexFavorites = now.AutoIndexFavorites;
+    values.Cached = cached;
+    const settings::TConfigPlan plan = settings::ApplyConfig(values, input);
+    include_ext = values.IncludeExt;
+    include_dir = values.IncludeDir;
+    hot_key = values.HotKey;
+    flags[TSettingFlag::AutoIndexWindowsAddressBook] = values.AutoIndexWindowsAddressBook;
+    flags[TSettingFlag::AutoIndexOutlookContacts] = values.AutoIndexOutlookContacts;
+    flags[TSettingFlag::AutoIndexAllPrograms] = values.AutoIndexAllPrograms;
+    flags[TSettingFlag::AutoIndexDesktop] = values.AutoIndexDesktop;
+    flags[TSettingFlag::AutoIndexAdministrativeTools] = values.AutoIndexAdministrativeTools;
+    flags[TSettingFlag::AutoIndexFavorites] = values.AutoIndexFavorites;
+    return plan;
+  }
+  bool Cached() const override { return cached; }
+  void SetCached(bool value) override { cached = value; }
+  std::string HelpHost() const override { return help_host; }
+
+  std::string include_ext = ".txt";
+  std::string include_dir = "d:\\";
+  bool cached = true;
+  std::string help_host;
 };
 
 // One of each collaborator the window always has, and the window's
