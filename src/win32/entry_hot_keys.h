@@ -30,6 +30,7 @@ class TEntryHotKeys {
 
   void RegHotKey(settings::TShortCut shortcut) { keys_.RegHotKey(shortcut); }
   void UnregHotKey() { keys_.UnregHotKey(); }
+  bool MainRegistered() const noexcept { return keys_.MainRegistered(); }
   // Registers the hot key of every stored entry that has one.
   void RegHotKeys();
   void UnregHotKeys() { keys_.UnregHotKeys(); }
