@@ -63,6 +63,11 @@ std::string TApplication::GetString(std::string_view key) const {
 
 std::wstring TApplication::SupportEmail() const { return win32::Widen(settings_.Hosts.SupportEmail); }
 
+void TApplication::ShowFaultReport(const std::string& report) const {
+  win32::TFormException form(report, SupportEmail(), [this](std::string_view key) { return GetString(key); });
+  form.RunModal(nullptr);
+}
+
 win32::TFormMainServices TApplication::Services() {
   win32::TFormMainServices services{search_, window_store_, launcher_, window_settings_, files_};
   services.RefreshIndex = [this] { return index_sync_ && index_sync_->Refresh() != TIndexSync::TRefresh::Unchanged; };

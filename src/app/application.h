@@ -20,6 +20,7 @@
 #include "settings/utility.h"
 #include "win32/ansi_code_page.h"
 #include "win32/exception_trace.h"
+#include "win32/fault_report.h"
 #include "win32/file_system.h"
 #include "win32/file_version.h"
 #include "win32/handles.h"
@@ -103,6 +104,7 @@ class TApplication {
   // Tells the user that the index file was no index and where it went.
   void ReportIndexKeptAside(const index::TKeptAside& kept);
   std::wstring SupportEmail() const;
+  void ShowFaultReport(const std::string& report) const;
   // The file index over the open store (start-up, after the settings).
   void StartIndexer();
   // Once the background load has finished: the in-memory search takes over.
@@ -115,6 +117,8 @@ class TApplication {
   pinyin::PolyPhone polyphone_;
   win32::ComApartment apartment_;
   win32::TExceptionTracking tracking_;  // on first, off last: it covers every other step
+  // A processor fault shows its report, then the process ends.
+  win32::TFaultReporting fault_reporting_{[this](const std::string& report) { ShowFaultReport(report); }};
   win32::TWin32AnsiCodePage ansi_;
   win32::TWin32SystemInfo system_;
   win32::TWin32KeyboardLayout layout_;

@@ -29,12 +29,13 @@ struct TThrowStack {
 
 thread_local TThrowStack t_last_throw;
 
-void RecordStack(const CONTEXT& raised) noexcept {
+// Walks the stack from `raised` with the x64 unwind tables, keeping at most
+// `capacity` return addresses; returns how many it kept.
+size_t WalkStack(const CONTEXT& raised, void** frames, size_t capacity) noexcept {
   CONTEXT context = raised;
-  TThrowStack& stack = t_last_throw;
-  stack.count = 0;
-  while (stack.count < kMaxFrames && context.Rip != 0) {
-    stack.frames[stack.count++] = reinterpret_cast<void*>(context.Rip);
+  size_t count = 0;
+  while (count < capacity && context.Rip != 0) {
+    frames[count++] = reinterpret_cast<void*>(context.Rip);
     DWORD64 image_base = 0;
     PRUNTIME_FUNCTION function = ::RtlLookupFunctionEntry(context.Rip, &image_base, nullptr);
     if (!function) {
@@ -49,6 +50,12 @@ void RecordStack(const CONTEXT& raised) noexcept {
     ::RtlVirtualUnwind(UNW_FLAG_NHANDLER, image_base, context.Rip, function, &context, &handler_data, &establisher,
                        nullptr);
   }
+  return count;
+}
+
+void RecordStack(const CONTEXT& raised) noexcept {
+  TThrowStack& stack = t_last_throw;
+  stack.count = WalkStack(raised, stack.frames.data(), stack.frames.size());
 }
 
 LONG CALLBACK OnRaisedException(EXCEPTION_POINTERS* pointers) {
@@ -96,6 +103,12 @@ TExceptionTracking::~TExceptionTracking() { ::RemoveVectoredExceptionHandler(han
 std::vector<void*> LastThrowStack() {
   const TThrowStack& stack = t_last_throw;
   return std::vector<void*>(stack.frames.begin(), stack.frames.begin() + static_cast<std::ptrdiff_t>(stack.count));
+}
+
+std::vector<void*> StackOf(const CONTEXT& context) {
+  std::array<void*, kMaxFrames> frames{};
+  const size_t count = WalkStack(context, frames.data(), frames.size());
+  return std::vector<void*>(frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 std::vector<std::string> DescribeStack(const std::vector<void*>& frames) {

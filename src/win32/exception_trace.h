@@ -31,6 +31,10 @@ class TExceptionTracking {
 // function first; empty when nothing was recorded.
 std::vector<void*> LastThrowStack();
 
+// The code addresses of the stack that `context` was captured in, its
+// current instruction first.
+std::vector<void*> StackOf(const CONTEXT& context);
+
 // One line per frame: the module and the address relative to it and, where
 // the symbols tell, the procedure with the distance from its start and the
 // source line ("tindrel.exe+0x1a2b3 tindrel::Foo()+0x1c (foo.cpp line 42)").

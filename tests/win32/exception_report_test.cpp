@@ -5,6 +5,7 @@
 #include "win32/exception_form.h"
 #include "win32/exception_report.h"
 #include "win32/exception_trace.h"
+#include "win32/fault_report.h"
 #include "win32/main_window.h"
 
 #include "window_fakes.h"
@@ -14,6 +15,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -110,6 +115,64 @@ TEST(ExceptionTraceTest, RecordsTheStackOfTheLastThrowWhileTracking) {
   for (const std::string& line : DescribeStack(stack)) all += line + "\n";
   EXPECT_NE(all.find(".exe+0x"), std::string::npos) << all;
   EXPECT_NE(all.find("ThrowFromDeepInside"), std::string::npos) << all;
+}
+
+TEST(FaultReportTest, NamesTheFaultAndWhatWasDoneToWhichAddress) {
+  struct Case {
+    DWORD code;
+    std::vector<ULONG_PTR> parameters;
+    std::string line;
+  };
+  const Case cases[] = {
+      {EXCEPTION_ACCESS_VIOLATION, {1, 0x10}, "Access violation (0xC0000005): writing address 0x10"},
+      {EXCEPTION_ACCESS_VIOLATION, {0, 0}, "Access violation (0xC0000005): reading address 0x0"},
+      {EXCEPTION_ACCESS_VIOLATION, {8, 0x7ff0}, "Access violation (0xC0000005): executing address 0x7ff0"},
+      {EXCEPTION_ACCESS_VIOLATION, {}, "Access violation (0xC0000005)"},
+      {EXCEPTION_INT_DIVIDE_BY_ZERO, {}, "Integer division by zero (0xC0000094)"},
+      {EXCEPTION_STACK_OVERFLOW, {}, "Stack overflow (0xC00000FD)"},
+      {0xE0001234, {}, "Processor fault (0xE0001234)"},
+  };
+  for (const Case& c : cases) {
+    EXCEPTION_RECORD record{};
+    record.ExceptionCode = c.code;
+    record.NumberParameters = static_cast<DWORD>(c.parameters.size());
+    for (size_t i = 0; i < c.parameters.size(); ++i) record.ExceptionInformation[i] = c.parameters[i];
+    EXPECT_EQ(DescribeFault(record), c.line);
+  }
+}
+
+std::filesystem::path FaultReportFile() {
+  wchar_t folder[MAX_PATH + 1]{};
+  EXPECT_NE(::GetTempPathW(MAX_PATH + 1, folder), 0u);
+  return std::filesystem::path(folder) / L"tindrel_fault_report_test.txt";
+}
+
+// Read at run time, so the compiler cannot see the bad address.
+volatile std::uintptr_t g_bad_address = 0x10;
+
+[[gnu::noinline]] void WriteThrough(std::uintptr_t where) {
+  *reinterpret_cast<volatile int*>(where) = 7;
+  ::GetTickCount();  // not a tail call
+}
+
+// Runs in a process of its own: the fault ends it.
+TEST(FaultReportDeathTest, AFaultIsReportedWithTheStackItHappenedOnAndEndsTheProcess) {
+  const std::filesystem::path file = FaultReportFile();
+  std::filesystem::remove(file);
+  EXPECT_EXIT(
+      {
+        TFaultReporting reporting([&file](const std::string& report) {
+          std::ofstream(file, std::ios::binary) << report;
+        });
+        WriteThrough(g_bad_address);
+      },
+      ::testing::ExitedWithCode(static_cast<int>(EXCEPTION_ACCESS_VIOLATION)), "");
+  std::ifstream in(file, std::ios::binary);
+  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(report.find("\r\nAccess violation (0xC0000005): writing address 0x10\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("WriteThrough"), std::string::npos) << "the faulting function heads the stack\n" << report;
+  in.close();
+  std::filesystem::remove(file);
 }
 
 TEST(ExceptionTraceTest, RecordsNothingWithoutTracking) {
