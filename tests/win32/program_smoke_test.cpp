@@ -1,12 +1,16 @@
 // Starts the real tindrel.exe under Wine, finds its main window, closes it and
 // expects a clean exit; checks the resources the program carries.
+#include "win32/config_form.h"
 #include "win32/handles.h"
 #include "win32_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace tindrel::win32 {
@@ -60,6 +64,105 @@ TEST(ProgramSmokeTest, StartsShowsItsWindowAndEndsWithZeroOnClose) {
   DWORD exit_code = 1;
   ASSERT_TRUE(::GetExitCodeProcess(process.get(), &exit_code));
   EXPECT_EQ(exit_code, 0u);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// The program started in a folder of its own, with the configuration dialog
+// of a first start open.
+class TFirstStart {
+ public:
+  explicit TFirstStart(const std::filesystem::path& folder) {
+    const std::wstring exe = (folder / L"tindrel.exe").wstring();
+    std::wstring command_line = L"\"" + exe + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                          &startup, &info)) {
+      ADD_FAILURE() << "CreateProcessW failed with " << ::GetLastError();
+      return;
+    }
+    process_.reset(info.hProcess);
+    UniqueKernelHandle thread(info.hThread);
+    id_ = info.dwProcessId;
+    EXPECT_TRUE(testing::PumpMessagesUntil([&] { return (window_ = FindMainWindowOf(id_)) != nullptr; }));
+    EXPECT_TRUE(testing::PumpMessagesUntil([&] {
+      dialog_ = ::FindWindowW(L"#32770", L"Config");
+      DWORD owner_process = 0;
+      if (dialog_) ::GetWindowThreadProcessId(dialog_, &owner_process);
+      return dialog_ && owner_process == id_;
+    })) << "a first start shows the configuration dialog";
+  }
+
+  HWND dialog() const { return dialog_; }
+
+  // Closes the program and expects a clean end.
+  void Close() {
+    ASSERT_TRUE(window_);
+    ASSERT_TRUE(::PostMessageW(window_, WM_CLOSE, 0, 0));
+    ASSERT_EQ(::WaitForSingleObject(process_.get(), 15000), WAIT_OBJECT_0) << "the program did not end";
+    DWORD exit_code = 1;
+    ASSERT_TRUE(::GetExitCodeProcess(process_.get(), &exit_code));
+    EXPECT_EQ(exit_code, 0u);
+  }
+
+ private:
+  UniqueKernelHandle process_;
+  DWORD id_ = 0;
+  HWND window_ = nullptr;
+  HWND dialog_ = nullptr;
+};
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Cancel leaves the first start unfinished, so the dialog comes back; OK
+// indexes what it names, and only then is the index marked as built.
+TEST(ProgramSmokeTest, AFirstStartCancelledAsksAgainAndConfirmedBuildsTheFirstIndex) {
+  const std::wstring source = ProgramPath();
+  ASSERT_FALSE(source.empty()) << "TINDREL_EXE is not set";
+  wchar_t temp[MAX_PATH]{};
+  ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+  const std::filesystem::path folder =
+      std::filesystem::path(temp) / ("tindrel-first-" + std::to_string(::GetCurrentProcessId()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / L"docs");
+  std::filesystem::copy_file(source, folder / L"tindrel.exe");
+  std::ofstream(folder / L"docs" / L"quarterly report.txt") << "q";
+  const std::filesystem::path settings = folder / L"Tindrel.xml";
+
+  {
+    TFirstStart first(folder);
+    ASSERT_TRUE(first.dialog());
+    ASSERT_TRUE(::PostMessageW(first.dialog(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0));
+    EXPECT_TRUE(testing::PumpMessagesUntil([&] { return !::IsWindow(first.dialog()); }));
+    first.Close();
+  }
+  EXPECT_EQ(ReadText(settings).find("<Cached>TRUE</Cached>"), std::string::npos) << ReadText(settings);
+
+  {
+    TFirstStart second(folder);
+    HWND dialog = second.dialog();
+    ASSERT_TRUE(dialog) << "the dialog comes back after a cancelled first start";
+    // Only the test's folder: no drives, no special folders, no contacts.
+    for (int box = TFormConfig::kAutoIndexId; box <= TFormConfig::kFavoritesId; ++box) {
+      ::SendMessageW(::GetDlgItem(dialog, box), BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+    ASSERT_TRUE(::SetDlgItemTextW(dialog, TFormConfig::kIncludeDirId, (folder / L"docs").c_str()));
+    ASSERT_TRUE(::SetDlgItemTextW(dialog, TFormConfig::kIncludeExtId, L".txt"));
+    ASSERT_TRUE(::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0));
+    EXPECT_TRUE(testing::PumpMessagesUntil(
+        [&] { return ReadText(settings).find("<Cached>TRUE</Cached>") != std::string::npos; },
+        std::chrono::seconds(30)))
+        << "the first index is built and marked: " << ReadText(settings);
+    second.Close();
+  }
+  const std::string saved = ReadText(settings);
+  EXPECT_NE(saved.find("<Cached>TRUE</Cached>"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("docs"), std::string::npos) << "the folder chosen is kept: " << saved;
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }

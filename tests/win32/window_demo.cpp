@@ -2,7 +2,7 @@
 // Chinese names, hot keys, recent visits), for screenshots: tools/screenshot
 // starts it under Wine and photographs the virtual display.
 //
-//   tindrel_window_demo [--lang=2052] [--text=TEXT] [--select=N] [--menu | --report | --about]
+//   tindrel_window_demo [--lang=2052] [--text=TEXT] [--select=N] [--menu | --report | --about | --config]
 #include "win32/about_form.h"
 #include "win32/exception_form.h"
 #include "win32/exception_trace.h"
@@ -10,6 +10,7 @@
 #include "win32/main_window.h"
 #include "win32/wide.h"
 
+#include "settings/settings.h"
 #include "settings/utility.h"
 #include "window_fakes.h"
 
@@ -179,6 +180,11 @@ int Run(HINSTANCE instance) {
       ::KillTimer(window, id);
       ::PostMessageW(window, TTrayIcon::kCallbackMessage, 1, WM_RBUTTONUP);
     });
+  } else if (arguments.find(L"--config") != std::wstring::npos) {
+    // As a first start under scripts/run shows it: the demonstration drive.
+    settings.include_ext = std::string(settings::kDefaultIncludeExt);
+    settings.include_dir = "d:\\";
+    ::PostMessageW(form.handle(), WM_COMMAND, miConfig, 0);
   } else if (arguments.find(L"--about") != std::wstring::npos) {
     ::SendMessageW(form.handle(), WM_COMMAND, miAboutTindrel, 0);
   } else if (arguments.find(L"--report") != std::wstring::npos) {
