@@ -23,51 +23,6 @@ std::wstring ProgramPath() {
 
 HWND FindMainWindowOf(DWORD process_id) { return testing::FindWindowOfProcess(process_id, L"TFormMain"); }
 
-// A first start: no settings file beside the program, so the configuration
-// dialog opens (owned by the main window); closing the program ends it too.
-TEST(ProgramSmokeTest, StartsShowsItsWindowAndEndsWithZeroOnClose) {
-  const std::wstring source = ProgramPath();
-  ASSERT_FALSE(source.empty()) << "TINDREL_EXE is not set";
-  wchar_t temp[MAX_PATH]{};
-  ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
-  const std::filesystem::path folder =
-      std::filesystem::path(temp) / ("tindrel-smoke-" + std::to_string(::GetCurrentProcessId()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  const std::wstring exe = (folder / L"tindrel.exe").wstring();
-  std::filesystem::copy_file(source, exe);
-
-  std::wstring command_line = L"\"" + exe + L"\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info{};
-  ASSERT_TRUE(::CreateProcessW(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               folder.c_str(), &startup, &info))
-      << "CreateProcessW failed with " << ::GetLastError();
-  UniqueKernelHandle process(info.hProcess);
-  UniqueKernelHandle thread(info.hThread);
-
-  HWND window = nullptr;
-  ASSERT_TRUE(testing::PumpMessagesUntil([&] { return (window = FindMainWindowOf(info.dwProcessId)) != nullptr; }))
-      << "no TFormMain window appeared";
-
-  HWND dialog = nullptr;
-  EXPECT_TRUE(testing::PumpMessagesUntil([&] {
-    dialog = ::FindWindowW(L"#32770", L"Config");
-    DWORD owner_process = 0;
-    if (dialog) ::GetWindowThreadProcessId(dialog, &owner_process);
-    return dialog && owner_process == info.dwProcessId;
-  })) << "the first start shows the configuration dialog";
-
-  ASSERT_TRUE(::PostMessageW(window, WM_CLOSE, 0, 0));
-  ASSERT_EQ(::WaitForSingleObject(process.get(), 15000), WAIT_OBJECT_0) << "the program did not end";
-  DWORD exit_code = 1;
-  ASSERT_TRUE(::GetExitCodeProcess(process.get(), &exit_code));
-  EXPECT_EQ(exit_code, 0u);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-}
-
 // The program started in a folder of its own, with the configuration dialog
 // of a first start open.
 class TFirstStart {
@@ -87,12 +42,22 @@ class TFirstStart {
     UniqueKernelHandle thread(info.hThread);
     id_ = info.dwProcessId;
     EXPECT_TRUE(testing::PumpMessagesUntil([&] { return (window_ = FindMainWindowOf(id_)) != nullptr; }));
+    // Found once shown: the dialog window exists before its controls hold
+    // their values.
     EXPECT_TRUE(testing::PumpMessagesUntil([&] {
-      dialog_ = ::FindWindowW(L"#32770", L"Config");
+      HWND dialog = ::FindWindowW(L"#32770", L"Config");
       DWORD owner_process = 0;
-      if (dialog_) ::GetWindowThreadProcessId(dialog_, &owner_process);
-      return dialog_ && owner_process == id_;
+      if (dialog) ::GetWindowThreadProcessId(dialog, &owner_process);
+      if (!dialog || owner_process != id_ || !::IsWindowVisible(dialog)) return false;
+      dialog_ = dialog;
+      return true;
     })) << "a first start shows the configuration dialog";
+  }
+  TFirstStart(const TFirstStart&) = delete;
+  TFirstStart& operator=(const TFirstStart&) = delete;
+  // A test that failed halfway leaves no program behind.
+  ~TFirstStart() {
+    if (process_ && ::WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) ::TerminateProcess(process_.get(), 1);
   }
 
   HWND dialog() const { return dialog_; }
@@ -114,6 +79,31 @@ class TFirstStart {
   HWND dialog_ = nullptr;
 };
 
+// A folder of the temporary folder holding a copy of the program.
+std::filesystem::path ProgramCopy(const std::string& name) {
+  wchar_t temp[MAX_PATH]{};
+  EXPECT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
+  const std::filesystem::path folder =
+      std::filesystem::path(temp) / (name + "-" + std::to_string(::GetCurrentProcessId()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(ProgramPath(), folder / L"tindrel.exe");
+  return folder;
+}
+
+// A first start: no settings file beside the program, so the configuration
+// dialog opens (owned by the main window); closing the program ends it too.
+TEST(ProgramSmokeTest, StartsShowsItsWindowAndEndsWithZeroOnClose) {
+  ASSERT_FALSE(ProgramPath().empty()) << "TINDREL_EXE is not set";
+  const std::filesystem::path folder = ProgramCopy("tindrel-smoke");
+  {
+    TFirstStart start(folder);
+    start.Close();
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
 std::string ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -122,15 +112,9 @@ std::string ReadText(const std::filesystem::path& file) {
 // Cancel leaves the first start unfinished, so the dialog comes back; OK
 // indexes what it names, and only then is the index marked as built.
 TEST(ProgramSmokeTest, AFirstStartCancelledAsksAgainAndConfirmedBuildsTheFirstIndex) {
-  const std::wstring source = ProgramPath();
-  ASSERT_FALSE(source.empty()) << "TINDREL_EXE is not set";
-  wchar_t temp[MAX_PATH]{};
-  ASSERT_GT(::GetTempPathW(MAX_PATH, temp), 0u);
-  const std::filesystem::path folder =
-      std::filesystem::path(temp) / ("tindrel-first-" + std::to_string(::GetCurrentProcessId()));
-  std::filesystem::remove_all(folder);
+  ASSERT_FALSE(ProgramPath().empty()) << "TINDREL_EXE is not set";
+  const std::filesystem::path folder = ProgramCopy("tindrel-first");
   std::filesystem::create_directories(folder / L"docs");
-  std::filesystem::copy_file(source, folder / L"tindrel.exe");
   std::ofstream(folder / L"docs" / L"quarterly report.txt") << "q";
   const std::filesystem::path settings = folder / L"Tindrel.xml";
 
