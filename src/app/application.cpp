@@ -159,6 +159,7 @@ void TApplication::Start() {
   win32::TFormMain& form = *form_;
   const auto step = [&form](auto&& body) { return form.Guarded(body); };
   const std::filesystem::path folder = program_.parent_path();
+  std::unique_ptr<index::TPendingHotDecay> pending_decay;  // found due, handed to the background load
   const bool ready =
       // The index beside the program, created when missing, brought to the
       // current form. A file that is no index is put aside and a new one
@@ -172,8 +173,8 @@ void TApplication::Start() {
         store_->SyncFullNames(pinyin::SpellCodeVersion(polyphone_));
       }) &&
       // The daily decay of Hot is checked against its date in the
-      // settings file (read as the window is made); it runs after the rows
-      // are read, in the background, below. Then the shortcut arrow's
+      // settings file (read as the window is made); it is written in steps
+      // after the rows are read, in the background, below. Then the shortcut arrow's
       // registry value.
       step([&] {
         config_.emplace(folder / std::string(settings::kConfigFileName), ansi_);
@@ -181,7 +182,10 @@ void TApplication::Start() {
         const double now = clock_.Now();
         const index::TFileStore::THotDecay decay = store_->CheckHotDecay(mark, now);
         if (decay == index::TFileStore::THotDecay::kUnrecorded) store_->RecordHotDecay(mark, now);
-        if (decay == index::TFileStore::THotDecay::kDue) decay_now_ = now;
+        if (decay == index::TFileStore::THotDecay::kDue) {
+          decay_now_ = now;
+          pending_decay = store_->BeginHotDecay(now);
+        }
         index::CheckIsShortcut(registry_);
       }) &&
       // The search answers from memory once a thread of its own has read
@@ -190,7 +194,7 @@ void TApplication::Start() {
         owner_queue_.emplace([this](std::exception_ptr error) { form_->ApplicationException(error); });
         auto reader = std::make_unique<index::TFileStore>(store_->file(), clock_, shortcuts_,
                                                           index::PinyinSpellCoder(polyphone_));
-        auto load = std::make_unique<TIndexLoad>(std::move(reader), decay_now_,
+        auto load = std::make_unique<TIndexLoad>(std::move(reader), std::move(pending_decay),
                                                  [this] { owner_queue_->Post([this] { InstallIndex(); }); });
         index_sync_.emplace(*store_, search_index_, std::move(load));
       }) &&
@@ -264,9 +268,9 @@ int TApplication::Run() {
 }
 
 void TApplication::InstallIndex() {
-  if (!index_sync_ || index_sync_->IsReady()) return;
-  const bool decayed = index_sync_->Install();
-  if (decayed && config_) {
+  if (!index_sync_) return;
+  if (!index_sync_->IsReady()) index_sync_->Install();
+  if (index_sync_->TakeFinishedDecay() && config_) {
     TConfigHotDecayMark mark(*config_);
     store_->RecordHotDecay(mark, *decay_now_);
   }

@@ -1,6 +1,7 @@
 #include "app/index_load.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace tindrel::app {
@@ -8,39 +9,44 @@ namespace {
 
 struct TStopped {};
 
+// Rows a step of the decay divides: a fraction of a second of the write lock.
+constexpr std::int32_t kDecayStepRows = 20'000;
+// The pause after each step, longer than the longest wait of another
+// writer's busy handler between two tries, so that a writer waiting for the
+// write lock gets it before the next step.
+constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(120);
+
+std::exception_ptr Stopped() {
+  return std::make_exception_ptr(std::runtime_error("the index load was stopped"));
+}
+
 }  // namespace
 
-TIndexLoad::TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::optional<double> decay_now,
-                       std::function<void()> finished)
-    : reader_(std::move(reader)), decay_now_(decay_now), on_finished_(std::move(finished)) {
-  if (decay_now_) {
-    // The reads of the other connection wait while this commits; the log
-    // of the whole table goes back into the file after that.
-    reader_->DeferCheckpoints();
-    pending_.emplace(3.0);
-    transaction_.emplace(*reader_);
-  }
+TIndexLoad::TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
+                       std::function<void()> progress)
+    : reader_(std::move(reader)), decay_(std::move(decay)), on_progress_(std::move(progress)) {
+  reader_->ReadThrough(decay_.get());
   thread_ = std::thread([this] { Run(); });
 }
 
 TIndexLoad::~TIndexLoad() {
-  stop_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
   reader_->Interrupt();
   if (thread_.joinable()) thread_.join();
-  // An uncommitted decay rolls back here, on the owner's thread.
-  transaction_.reset();
+}
+
+bool TIndexLoad::Pause() {
+  std::unique_lock lock(mutex_);
+  return !changed_.wait_for(lock, kPauseBetweenSteps, [this] { return stop_.load(); });
 }
 
 void TIndexLoad::Run() noexcept {
+  std::exception_ptr rows_error;
   try {
-    // The decay first: it holds the write lock, which this process's own
-    // writes wait for, for as short a time as it can.
-    if (decay_now_) {
-      reader_->DivideHot(*decay_now_);
-      pending_->Commit([&] { transaction_->Commit(); });
-      result_.decayed = true;
-      reader_->Checkpoint();
-    }
     search::TSearchIndex& index = result_.index;
     index.BeginBulk(static_cast<std::size_t>(reader_->Count()));
     reader_->ForEach([&](const index::TFileData& entry) {
@@ -50,19 +56,57 @@ void TIndexLoad::Run() noexcept {
     });
     index.EndBulk();
   } catch (const TStopped&) {
-    error_ = std::make_exception_ptr(std::runtime_error("the index load was stopped"));
+    rows_error = Stopped();
   } catch (...) {
-    error_ = std::current_exception();
+    rows_error = std::current_exception();
   }
-  finished_ = true;
-  if (on_finished_) on_finished_();
+  {
+    std::lock_guard lock(mutex_);
+    rows_error_ = rows_error;
+    rows_read_ = true;
+  }
+  changed_.notify_all();
+  if (on_progress_) on_progress_();
+
+  std::exception_ptr decay_error;
+  if (decay_ && !rows_error) {
+    try {
+      // Each step's pages are given back: the table passes through once.
+      while (!reader_->DivideHotStep(*decay_, kDecayStepRows)) {
+        reader_->ReleaseMemory();
+        if (!Pause()) throw TStopped{};
+      }
+    } catch (const TStopped&) {
+      decay_error = Stopped();
+    } catch (...) {
+      decay_error = std::current_exception();
+    }
+  }
+  reader_->ReleaseMemory();
+  {
+    std::lock_guard lock(mutex_);
+    decay_error_ = decay_error;
+    finished_ = true;
+  }
+  if (on_progress_) on_progress_();
 }
 
-TIndexLoad::TResult TIndexLoad::Take() {
-  if (thread_.joinable()) thread_.join();
-  transaction_.reset();
-  if (error_) std::rethrow_exception(error_);
+TIndexLoad::TResult TIndexLoad::TakeRows() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return rows_read_; });
+  if (rows_error_) std::rethrow_exception(rows_error_);
   return std::move(result_);
+}
+
+bool TIndexLoad::DecayFinished() const {
+  std::lock_guard lock(mutex_);
+  return finished_;
+}
+
+bool TIndexLoad::TakeDecay() {
+  if (thread_.joinable()) thread_.join();
+  if (decay_error_) std::rethrow_exception(decay_error_);
+  return decay_ != nullptr && decay_->Finished();
 }
 
 }  // namespace tindrel::app

@@ -1,33 +1,33 @@
 // Reading every row into a fresh search structure on a thread of its own,
 // through a second connection to the index file, so that start-up does not
-// wait for a million rows; and, when it is due, the daily decay of Hot on
-// that same connection first.
+// wait for a million rows; then, when it is due, the daily decay of Hot in
+// steps on that same connection.
 //
 // What can race, and why it cannot go wrong:
-// - Without the decay the read is one statement, so it sees one consistent
-//   state of the table. Writes this process makes meanwhile reach the search
-//   again through the change reports its owner keeps (TIndexSync); replaying
-//   a write the read already saw changes nothing.
-// - With the decay, the second connection takes the write lock here, on the
-//   constructing thread, before the thread starts and before any other write
-//   of this process: every write of this process waits for the decay's
-//   commit, and the rows read after it are decayed. Until that commit, reads
-//   on the first connection see Hot as the decay will leave it
-//   (PendingDecay), so a row read before the commit and written back after
-//   it is not written back undivided.
+// - The read is one statement, so it sees one consistent state of the table.
+//   Writes this process makes meanwhile reach the search again through the
+//   change reports its owner keeps (TIndexSync); replaying a write the read
+//   already saw changes nothing.
+// - Until the decay is complete, every connection of this process that reads
+//   through it (the owner's, and this one for the read) sees Hot as the whole
+//   decay will leave it, and a row the owner writes back is kept from the
+//   steps still to come (pending_hot_decay.h). Each step holds the write lock
+//   for a fraction of a second and then pauses, so no other writer waits long.
 // - The owner's destructor stops the thread: a read in progress is dropped,
-//   a decay in progress rolls back (the next start does it again, the mark
-//   not having been written).
+//   a step in progress rolls back; the store's note of the steps done lets
+//   the next start go on from there.
 #pragma once
 
 #include "index/file_store.h"
+#include "index/pending_hot_decay.h"
 #include "search/search_index.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <thread>
 
 namespace tindrel::app {
@@ -37,37 +37,45 @@ class TIndexLoad {
   struct TResult {
     search::TSearchIndex index;
     std::int32_t newest_id = 0;
-    bool decayed = false;  // Hot was divided by 3 before the read
   };
 
-  // Starts at once. `decay_now`: the time of a due decay, or none.
-  // `finished` is called on the thread when it is done (or failed).
-  TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::optional<double> decay_now,
-             std::function<void()> finished);
+  // Starts at once. `decay`: the day's decay, to be written once the rows are
+  // read, or null. `progress` is called on the thread when the rows are read
+  // (or the read failed) and again when the decay is complete (or failed, or
+  // there is none).
+  TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
+             std::function<void()> progress);
   TIndexLoad(const TIndexLoad&) = delete;
   TIndexLoad& operator=(const TIndexLoad&) = delete;
   ~TIndexLoad();
 
-  // The decay the first connection must read through until it commits;
-  // null when there is none.
-  const index::TPendingHotDecay* PendingDecay() const noexcept { return pending_ ? &*pending_ : nullptr; }
+  // The decay the owner's connection must read through until it is
+  // complete; null when there is none.
+  index::TPendingHotDecay* PendingDecay() const noexcept { return decay_.get(); }
 
-  bool Finished() const noexcept { return finished_.load(); }
-  // Waits for the thread. The rows read, or the thread's error again.
-  TResult Take();
+  // The rows read (waits for them), or the read's error again.
+  TResult TakeRows();
+  // Whether the thread has ended: the decay is complete, failed, or there is none.
+  bool DecayFinished() const;
+  // Once DecayFinished: whether a decay was completed; its error again.
+  bool TakeDecay();
 
  private:
   void Run() noexcept;
+  // Waits out the pause between two steps; false once stopped.
+  bool Pause();
 
   std::unique_ptr<index::TFileStore> reader_;
-  std::optional<double> decay_now_;
-  std::optional<index::TPendingHotDecay> pending_;
-  std::optional<index::TTransaction> transaction_;  // the decay's, holding the write lock
-  std::function<void()> on_finished_;
+  std::unique_ptr<index::TPendingHotDecay> decay_;
+  std::function<void()> on_progress_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
   std::atomic<bool> stop_{false};
-  std::atomic<bool> finished_{false};
+  bool rows_read_ = false;
+  bool finished_ = false;
   TResult result_;
-  std::exception_ptr error_;
+  std::exception_ptr rows_error_;
+  std::exception_ptr decay_error_;
   std::thread thread_;  // last: starts after everything it uses exists
 };
 

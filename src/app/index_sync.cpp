@@ -10,7 +10,7 @@ TIndexSync::TIndexSync(index::TFileStore& store, search::TSearchIndex& index) : 
 }
 
 TIndexSync::TIndexSync(index::TFileStore& store, search::TSearchIndex& index, std::unique_ptr<TIndexLoad> load)
-    : store_(store), index_(index), load_(std::move(load)) {
+    : store_(store), index_(index), load_(std::move(load)), installed_(false) {
   store_.AddListener(*this);
   store_.ReadThrough(load_->PendingDecay());
 }
@@ -32,20 +32,20 @@ void TIndexSync::LoadAll() {
   index_.EndBulk();
 }
 
-bool TIndexSync::Install() {
-  if (!load_) return false;
+void TIndexSync::Install() {
+  if (installed_ || !load_) return;
   TIndexLoad::TResult loaded;
   try {
-    loaded = load_->Take();
+    loaded = load_->TakeRows();
   } catch (...) {
-    // The search stays with the store's statement; the decay rolled back.
+    // The search stays with the store's statement; no step of the decay
+    // ran, and the next start begins it.
     store_.ReadThrough(nullptr);
     load_.reset();
     kept_.clear();
     throw;
   }
-  store_.ReadThrough(nullptr);
-  load_.reset();
+  installed_ = true;
   index_ = std::move(loaded.index);
   newest_id_ = loaded.newest_id;
   std::vector<TChange> kept;
@@ -64,7 +64,13 @@ bool TIndexSync::Install() {
   store_.ChangedElsewhere();
   CatchUp();
   if (store_.Count() != static_cast<std::int64_t>(index_.Size())) LoadAll();
-  return loaded.decayed;
+}
+
+bool TIndexSync::TakeFinishedDecay() {
+  if (!installed_ || !load_ || !load_->DecayFinished()) return false;
+  store_.ReadThrough(nullptr);
+  const std::unique_ptr<TIndexLoad> load = std::move(load_);
+  return load->TakeDecay();
 }
 
 void TIndexSync::CatchUp() {
@@ -83,7 +89,7 @@ TIndexSync::TRefresh TIndexSync::Refresh() {
 }
 
 void TIndexSync::RowStored(const index::TFileData& entry) {
-  if (load_) {
+  if (!installed_) {
     kept_.emplace_back(entry);
     return;
   }
@@ -92,7 +98,7 @@ void TIndexSync::RowStored(const index::TFileData& entry) {
 }
 
 void TIndexSync::RowDeleted(std::int32_t file_id) {
-  if (load_) {
+  if (!installed_) {
     kept_.emplace_back(TDeleted{file_id});
     return;
   }
@@ -100,7 +106,7 @@ void TIndexSync::RowDeleted(std::int32_t file_id) {
 }
 
 void TIndexSync::HotDivided(double divisor) {
-  if (load_) {
+  if (!installed_) {
     kept_.emplace_back(TDivided{divisor});
     return;
   }

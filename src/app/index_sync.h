@@ -29,7 +29,8 @@ class TIndexSync final : public index::IFileChangeListener {
   TIndexSync(index::TFileStore& store, search::TSearchIndex& index);
   // Listens to `store` at once and lets `load` read the rows in the
   // background: until Install, `index` is not used and the changes this
-  // process makes are kept, to be replayed over the rows read.
+  // process makes are kept, to be replayed over the rows read. `store`
+  // reads through the load's decay until TakeFinishedDecay.
   TIndexSync(index::TFileStore& store, search::TSearchIndex& index, std::unique_ptr<TIndexLoad> load);
   TIndexSync(const TIndexSync&) = delete;
   TIndexSync& operator=(const TIndexSync&) = delete;
@@ -41,13 +42,16 @@ class TIndexSync final : public index::IFileChangeListener {
     Reloaded,   // another process also removed rows: everything was read again
   };
   // Whether `index` holds every row (no load is waiting for Install).
-  bool IsReady() const noexcept { return load_ == nullptr; }
-  // Once the load has finished: its rows become the search, the kept
+  bool IsReady() const noexcept { return installed_; }
+  // Once the load has read the rows: they become the search, the kept
   // changes are applied over them, and what other processes stored
-  // meanwhile is read. Returns whether the load divided Hot (its mark is
-  // then to be recorded). Rethrows the load's error; the search then stays
+  // meanwhile is read. Rethrows the load's error; the search then stays
   // unready.
-  bool Install();
+  void Install();
+  // Once installed and the load's decay has ended: the load goes. Returns
+  // whether it completed a decay (its mark is then to be recorded);
+  // rethrows its error.
+  bool TakeFinishedDecay();
 
   // Brings in what other processes stored since the last call. Nothing
   // while a load is waiting (Install reads it then).
@@ -75,6 +79,7 @@ class TIndexSync final : public index::IFileChangeListener {
   search::TSearchIndex& index_;
   std::int32_t newest_id_ = 0;
   std::unique_ptr<TIndexLoad> load_;
+  bool installed_ = true;
   std::vector<TChange> kept_;  // while the load runs
 };
 

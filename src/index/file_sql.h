@@ -130,6 +130,15 @@ inline constexpr std::string_view kUpdateAFile =
 
 // A Hot of 0 stays 0, so those rows need no rewriting.
 inline constexpr std::string_view kAdjustHot = "UPDATE File SET Hot = Hot / 3 WHERE Hot <> 0";
+// One step of the decay in steps: the rows with ids in (?1, ?2].
+inline constexpr std::string_view kDivideHotRange =
+    "UPDATE File SET Hot = Hot / 3 WHERE FileId > ?1 AND FileId <= ?2 AND Hot <> 0";
+// The id ?2 + 1 rows after ?1: where a step of that many rows ends.
+inline constexpr std::string_view kNthIdAfter =
+    "SELECT FileId FROM File WHERE FileId > ?1 ORDER BY FileId LIMIT 1 OFFSET ?2";
+inline constexpr std::string_view kNewestId = "SELECT max(FileId) FROM File";
+inline constexpr std::string_view kSelectHot = "SELECT Hot FROM File WHERE FileId = ?1";
+inline constexpr std::string_view kSetHot = "UPDATE File SET Hot = ?2 WHERE FileId = ?1";
 inline constexpr std::string_view kSeedExists =
     "SELECT 1 FROM File WHERE NameKey = ?1 AND FileType NOT IN (1, 2) AND +FileType = 0 LIMIT 1";
 // The next ?2 named rows after the row ?1, for spelling their names anew.

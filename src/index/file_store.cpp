@@ -25,6 +25,8 @@ constexpr std::string_view kStatementText[] = {
     file_sql::kSelectByHotKey, file_sql::kSelectAll,   file_sql::kAdjustHot,    file_sql::kSeedExists,
     file_sql::kSetFullName,   file_sql::kDataVersion,  file_sql::kSelectById,  file_sql::kSelectHotKeys,
     file_sql::kSelectAfter,   file_sql::kCountRows,    file_sql::kSelectMeta,   file_sql::kUpsertMeta,
+    file_sql::kDivideHotRange, file_sql::kNthIdAfter,  file_sql::kNewestId,     file_sql::kSelectHot,
+    file_sql::kSetHot,
 };
 
 std::string Utf8Path(const std::filesystem::path& file) {
@@ -190,7 +192,7 @@ void TFileStore::AddListener(IFileChangeListener& listener) { listeners_.push_ba
 void TFileStore::RemoveListener(IFileChangeListener& listener) { std::erase(listeners_, &listener); }
 
 void TFileStore::Report(Change change) {
-  if (listeners_.empty()) return;
+  if (listeners_.empty() && !std::holds_alternative<KeptFromDecay>(change)) return;
   if (pending_.empty()) {
     Deliver(change);
   } else {
@@ -199,14 +201,18 @@ void TFileStore::Report(Change change) {
 }
 
 void TFileStore::Deliver(const Change& change) {
+  if (const auto* kept = std::get_if<KeptFromDecay>(&change)) {
+    if (pending_decay_ != nullptr) pending_decay_->Keep(kept->file_id);
+    return;
+  }
   for (std::size_t i = 0; i < listeners_.size(); ++i) {
     IFileChangeListener& listener = *listeners_[i];
     if (const auto* entry = std::get_if<TFileData>(&change)) {
       listener.RowStored(*entry);
     } else if (const auto* deleted = std::get_if<Deleted>(&change)) {
       listener.RowDeleted(deleted->file_id);
-    } else {
-      listener.HotDivided(std::get<HotDivided>(change).divisor);
+    } else if (const auto* divided = std::get_if<HotDivided>(&change)) {
+      listener.HotDivided(divided->divisor);
     }
   }
 }
@@ -277,10 +283,27 @@ std::int32_t TFileStore::InsertRow(const TFileData& entry) {
 
 void TFileStore::Update(TFileData& AFileData) {
   AFileData.FullName = BuildFullName(AFileData.FileName, spell_);
-  sql::Statement& statement = Cached(Sql::kUpdate);
-  BindEntry(statement, AFileData, VisitTimeToText(AFileData.VisitTime));
-  statement.Bind(13, std::int64_t{AFileData.FileId});
-  ReportStoredRows(statement);
+  const auto write = [&] {
+    sql::Statement& statement = Cached(Sql::kUpdate);
+    BindEntry(statement, AFileData, VisitTimeToText(AFileData.VisitTime));
+    statement.Bind(13, std::int64_t{AFileData.FileId});
+    ReportStoredRows(statement);
+  };
+  if (pending_decay_ == nullptr || pending_decay_->Finished()) {
+    write();
+    return;
+  }
+  // Hot was read as the pending decay leaves it: the row is kept from the
+  // decay's later steps, in the transaction that writes it.
+  TTransaction transaction(*this);
+  if (std::optional<THotDecayNote> note = ReadDecayNote();
+      note && note->day == pending_decay_->Day() && note->Undivided(AFileData.FileId)) {
+    note->kept.push_back(AFileData.FileId);
+    WriteDecayNote(*note);
+    Report(KeptFromDecay{AFileData.FileId});
+  }
+  write();
+  transaction.Commit();
 }
 
 void TFileStore::Delete(std::int32_t AFileId) {
@@ -412,39 +435,35 @@ void TFileStore::ForEachAfter(std::int32_t AFileId, const std::function<void(con
 }
 
 std::optional<TFileData> TFileStore::ReadFirst(sql::Statement& statement) {
-  return Reading([&](double divisor) {
+  return Reading([&](const TDecayView* view) {
     std::optional<TFileData> entry = FirstEntry(statement);
-    if (entry) entry->Hot /= divisor;
+    if (entry) entry->Hot /= DivisorOf(view, entry->FileId);
     return entry;
   });
 }
 
 void TFileStore::ReadAll(sql::Statement& statement, const std::function<void(const TFileData&)>& visit) {
-  Reading([&](double divisor) {
+  Reading([&](const TDecayView* view) {
     sql::ResetOnExit reset(statement);
     while (statement.Step()) {
       TFileData entry = ReadEntry(statement);
-      entry.Hot /= divisor;
+      entry.Hot /= DivisorOf(view, entry.FileId);
       visit(entry);
     }
   });
 }
 
-std::vector<TFileData> TFileStore::ReadRows(sql::Statement& statement, double divisor) {
+std::vector<TFileData> TFileStore::ReadRows(sql::Statement& statement, const TDecayView* view) {
   sql::ResetOnExit reset(statement);
   std::vector<TFileData> rows;
   while (statement.Step()) {
     rows.push_back(ReadEntry(statement));
-    rows.back().Hot /= divisor;
+    rows.back().Hot /= DivisorOf(view, rows.back().FileId);
   }
   return rows;
 }
 
 void TFileStore::Interrupt() noexcept { sqlite3_interrupt(connection_.get()); }
-
-void TFileStore::DeferCheckpoints() { connection_.Execute("PRAGMA wal_autocheckpoint = 0"); }
-
-void TFileStore::Checkpoint() { connection_.Execute("PRAGMA wal_checkpoint(PASSIVE)"); }
 
 std::int64_t TFileStore::Count() { return SingleNumber(Cached(Sql::kCountRows)); }
 

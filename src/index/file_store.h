@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -130,18 +131,23 @@ class TFileStore {
   // Divides every Hot by 3 and notes the day of `now`, in one transaction
   // (the caller's, when one is open).
   void DivideHot(double now);
+  // The same in steps beside other writers (pending_hot_decay.h): notes the
+  // decay of the day of `now` as begun, or takes up the one of that day a
+  // crash left unfinished; an unfinished one of an earlier day is finished
+  // here first. DivideHotStep then divides the next `rows` rows in one
+  // transaction; the last step notes the day as DivideHot does. Returns
+  // whether the decay is complete.
+  std::unique_ptr<TPendingHotDecay> BeginHotDecay(double now);
+  bool DivideHotStep(TPendingHotDecay& decay, std::int32_t rows);
   // Writes the day of `now` as the mark, then drops the store's note.
   void RecordHotDecay(IHotDecayMark& mark, double now);
-  // Until `decay` commits on another connection, every row read here shows
-  // Hot divided by it. Null: rows as stored. `decay` must outlive its use.
-  void ReadThrough(const TPendingHotDecay* decay) noexcept { pending_decay_ = decay; }
+  // Until `decay` is complete, every row read here shows Hot as it will
+  // leave it, and a row written here with Hot is kept from its later steps.
+  // Null: rows as stored. `decay` must outlive its use.
+  void ReadThrough(TPendingHotDecay* decay) noexcept { pending_decay_ = decay; }
   // Makes a statement running on another thread stop with an error (at
   // shut-down). Safe from any thread.
   void Interrupt() noexcept;
-  // For a connection that makes one large write: the log is written back
-  // into the file by Checkpoint after the commit, not inside the commit.
-  void DeferCheckpoints();
-  void Checkpoint();
 
   // -- Entries and basic writes --
 
@@ -227,7 +233,7 @@ class TFileStore {
     kInsert, kUpdate, kDelete, kSelectByPath, kSelectByName, kIsExist, kDeleteByType, kDeleteHotKey,
     kDeleteAFile, kDeleteADir, kUpdateAFile, kUpdateADir, kSelectByHotKey, kSelectAll, kAdjustHot,
     kSeedExists, kSetFullName, kDataVersion, kSelectById, kSelectHotKeys, kSelectAfter, kCountRows,
-    kSelectMeta, kUpsertMeta, kCount
+    kSelectMeta, kUpsertMeta, kDivideHotRange, kNthIdAfter, kNewestId, kSelectHot, kSetHot, kCount
   };
   struct Deleted {
     std::int32_t file_id;
@@ -235,7 +241,12 @@ class TFileStore {
   struct HotDivided {
     double divisor;
   };
-  using Change = std::variant<TFileData, Deleted, HotDivided>;
+  // A row written with Hot as a pending decay leaves it, for that decay to leave alone.
+  struct KeptFromDecay {
+    std::int32_t file_id;
+  };
+  using Change = std::variant<TFileData, Deleted, HotDivided, KeptFromDecay>;
+  using TDecayView = TPendingHotDecay::TView;
 
   // Reads through a mapping of the file instead of a system call per page:
   // look-ups in a large table take half the time, and the mapped pages are
@@ -251,15 +262,32 @@ class TFileStore {
   // Builds the FullName of every named row anew, writing those that change.
   void RebuildFullNames();
   sql::Statement& Cached(Sql which);
-  // Runs `read` with the divisor that rows it reads take (ReadThrough).
+  // Runs `read` with the view of a pending decay (ReadThrough), null when none.
   template <typename Read>
   auto Reading(Read&& read) const {
-    return pending_decay_ == nullptr ? read(1.0) : pending_decay_->Reading(read);
+    if (pending_decay_ == nullptr) return read(static_cast<const TDecayView*>(nullptr));
+    return pending_decay_->Reading([&](const TDecayView& view) {
+      reading_view_ = &view;
+      struct Clear {
+        const TDecayView*& view;
+        ~Clear() { view = nullptr; }
+      } clear{reading_view_};
+      return read(view.Finished() ? nullptr : &view);
+    });
   }
+  static double DivisorOf(const TDecayView* view, std::int32_t file_id) {
+    return view == nullptr ? 1.0 : view->DivisorOf(file_id);
+  }
+  std::optional<THotDecayNote> ReadDecayNote();
+  void WriteDecayNote(const THotDecayNote& note);
+  std::int32_t NewestId();
+  // The search's statement ordered by Hot as a pending decay leaves it.
+  std::vector<TFileData> SearchThroughDecay(const std::string& conditions, const std::vector<std::string>& lowered,
+                                            const TDecayView& view);
   std::optional<TFileData> ReadFirst(sql::Statement& statement);
   void ReadAll(sql::Statement& statement, const std::function<void(const TFileData&)>& visit);
-  // Every row of a bound select, Hot divided by `divisor`; the statement is reset.
-  static std::vector<TFileData> ReadRows(sql::Statement& statement, double divisor);
+  // Every row of a bound select, Hot as `view` shows it; the statement is reset.
+  static std::vector<TFileData> ReadRows(sql::Statement& statement, const TDecayView* view);
   std::int32_t InsertRow(const TFileData& entry);
   void ReportStoredRows(sql::Statement& statement);
   void ReportDeletedRows(sql::Statement& statement);
@@ -281,7 +309,9 @@ class TFileStore {
   // One list of unreported changes per open transaction, innermost last.
   std::vector<std::vector<Change>> pending_;
   std::int64_t data_version_ = 0;
-  const TPendingHotDecay* pending_decay_ = nullptr;
+  TPendingHotDecay* pending_decay_ = nullptr;
+  // The view a statement of Reading runs under, for the function PendingHot.
+  mutable const TDecayView* reading_view_ = nullptr;
 };
 
 }  // namespace tindrel::index

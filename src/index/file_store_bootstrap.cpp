@@ -6,6 +6,8 @@
 #include "text/case_fold.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -274,10 +276,108 @@ namespace {
 // The store's note of a decay committed before the mark was written: the
 // day, as the number of days the date counts.
 constexpr std::string_view kUnrecordedHotDecay = "UnrecordedHotDecay";
+// The store's note of a decay in steps under way: "day bound done kept...".
+constexpr std::string_view kHotDecayInSteps = "HotDecayInSteps";
 
-std::string DayText(double now) { return std::to_string(static_cast<std::int64_t>(DateOf(now))); }
+std::int64_t DayNumber(double now) { return static_cast<std::int64_t>(DateOf(now)); }
+std::string DayText(double now) { return std::to_string(DayNumber(now)); }
 
 }  // namespace
+
+std::optional<THotDecayNote> TFileStore::ReadDecayNote() {
+  const std::optional<std::string> text = GetMeta(kHotDecayInSteps);
+  if (!text || text->empty()) return std::nullopt;
+  std::vector<std::int64_t> numbers;
+  const char* at = text->data();
+  const char* const end = text->data() + text->size();
+  while (at < end) {
+    std::int64_t value = 0;
+    const auto [next, error] = std::from_chars(at, end, value);
+    if (error != std::errc()) break;
+    numbers.push_back(value);
+    at = next;
+    while (at < end && *at == ' ') ++at;
+  }
+  // A note this program did not write is no note: the decay starts afresh.
+  if (numbers.size() < 3 || at != end) return std::nullopt;
+  THotDecayNote note;
+  note.day = numbers[0];
+  note.bound = static_cast<std::int32_t>(numbers[1]);
+  note.done = static_cast<std::int32_t>(numbers[2]);
+  for (std::size_t i = 3; i < numbers.size(); ++i) note.kept.push_back(static_cast<std::int32_t>(numbers[i]));
+  return note;
+}
+
+void TFileStore::WriteDecayNote(const THotDecayNote& note) {
+  std::string text = std::to_string(note.day) + " " + std::to_string(note.bound) + " " + std::to_string(note.done);
+  for (const std::int32_t id : note.kept) text += " " + std::to_string(id);
+  SetMeta(kHotDecayInSteps, text);
+}
+
+std::int32_t TFileStore::NewestId() {
+  sql::Statement& statement = Cached(Sql::kNewestId);
+  sql::ResetOnExit reset(statement);
+  statement.Step();
+  return static_cast<std::int32_t>(statement.Int(0));
+}
+
+std::unique_ptr<TPendingHotDecay> TFileStore::BeginHotDecay(double now) {
+  // A decay of an earlier day that a crash left half done is finished first:
+  // its rows are then divided once for that day, and once more for this one.
+  if (std::optional<THotDecayNote> earlier = ReadDecayNote(); earlier && earlier->day < DayNumber(now)) {
+    TPendingHotDecay decay(std::move(*earlier));
+    while (!DivideHotStep(decay, std::numeric_limits<std::int32_t>::max())) {
+    }
+  }
+  TTransaction transaction(*this);
+  std::optional<THotDecayNote> note = ReadDecayNote();
+  if (!note || note->day != DayNumber(now)) {
+    note.emplace();
+    note->day = DayNumber(now);
+    note->bound = NewestId();
+    WriteDecayNote(*note);
+  }
+  transaction.Commit();
+  return std::make_unique<TPendingHotDecay>(std::move(*note));
+}
+
+bool TFileStore::DivideHotStep(TPendingHotDecay& decay, std::int32_t rows) {
+  TTransaction transaction(*this);
+  std::optional<THotDecayNote> note = ReadDecayNote();
+  if (!note || note->day != decay.Day()) {
+    // Finished already (by another start of this day, say).
+    decay.Advance(0, true, [&] { transaction.Commit(); });
+    return true;
+  }
+  std::int32_t to = note->bound;
+  {
+    sql::Statement& nth = Cached(Sql::kNthIdAfter);
+    sql::ResetOnExit reset(nth);
+    nth.Bind(1, std::int64_t{note->done}).Bind(2, std::int64_t{std::max(rows, 1) - 1});
+    if (nth.Step()) to = std::min(to, static_cast<std::int32_t>(nth.Int(0)));
+  }
+  // The kept rows of this step keep the Hot they were written with.
+  std::vector<std::pair<std::int32_t, double>> kept;
+  for (const std::int32_t id : note->kept) {
+    if (id <= note->done || id > to) continue;
+    sql::Statement& hot = Cached(Sql::kSelectHot);
+    sql::ResetOnExit reset(hot);
+    hot.Bind(1, std::int64_t{id});
+    if (hot.Step()) kept.emplace_back(id, hot.Real(0));
+  }
+  Cached(Sql::kDivideHotRange).Bind(1, std::int64_t{note->done}).Bind(2, std::int64_t{to}).Run();
+  for (const auto& [id, hot] : kept) Cached(Sql::kSetHot).Bind(1, std::int64_t{id}).Bind(2, hot).Run();
+  const bool finished = to >= note->bound;
+  if (finished) {
+    SetMeta(kHotDecayInSteps, "");
+    SetMeta(kUnrecordedHotDecay, std::to_string(note->day));
+  } else {
+    note->done = to;
+    WriteDecayNote(*note);
+  }
+  decay.Advance(to, finished, [&] { transaction.Commit(); });
+  return finished;
+}
 
 TFileStore::THotDecay TFileStore::CheckHotDecay(const IHotDecayMark& mark, double now) {
   // A date to come was written by a clock that was wrong once; kept, it

@@ -103,33 +103,36 @@ TEST_F(IndexSyncTest, WritesElsewhereBeforeTheLoadAreNoNews) {
 
 // ---- loading in the background ----
 
-// Tells when the load's thread has finished.
-class LoadDone {
+// Counts the load's reports: the rows read, then the decay ended.
+class LoadProgress {
  public:
   std::function<void()> Callback() {
     return [this] {
       std::lock_guard lock(mutex_);
-      done_ = true;
+      ++reports_;
       changed_.notify_all();
     };
   }
-  void Wait() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return done_; });
-  }
+  void WaitForRows() { WaitFor(1); }
+  void WaitForDecay() { WaitFor(2); }
 
  private:
+  void WaitFor(int reports) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return reports_ >= reports; });
+  }
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool done_ = false;
+  int reports_ = 0;
 };
 
 class IndexLoadTest : public IndexSyncTest {
  protected:
   std::unique_ptr<TIndexLoad> Load(std::optional<double> decay_now = std::nullopt) {
-    return std::make_unique<TIndexLoad>(Open(), decay_now, done_.Callback());
+    return std::make_unique<TIndexLoad>(Open(), decay_now ? store_->BeginHotDecay(*decay_now) : nullptr,
+                                        progress_.Callback());
   }
-  LoadDone done_;
+  LoadProgress progress_;
 };
 
 TEST_F(IndexLoadTest, WritesMadeWhileLoadingAreInTheSearchAfterInstall) {
@@ -146,8 +149,8 @@ TEST_F(IndexLoadTest, WritesMadeWhileLoadingAreInTheSearchAfterInstall) {
   store_->Delete(dropped);
   EXPECT_EQ(sync.Refresh(), TRefresh::Unchanged) << "nothing to refresh before the rows are in";
 
-  done_.Wait();
-  EXPECT_FALSE(sync.Install()) << "no decay was due";
+  progress_.WaitForRows();
+  sync.Install();
   EXPECT_TRUE(sync.IsReady());
   EXPECT_THAT(Find("kept"), ElementsAre(kept));
   EXPECT_THAT(Find("added"), ElementsAre(added));
@@ -159,36 +162,51 @@ TEST_F(IndexLoadTest, WritesMadeWhileLoadingAreInTheSearchAfterInstall) {
 
   const std::int32_t later = Add(*store_, "later");
   EXPECT_THAT(Find("later"), ElementsAre(later)) << "it follows the store once installed";
+  progress_.WaitForDecay();
+  EXPECT_FALSE(sync.TakeFinishedDecay()) << "no decay was due";
 }
 
 TEST_F(IndexLoadTest, RowsAddedElsewhereDuringTheLoadArriveAtInstall) {
   TIndexSync sync(*store_, search_, Load());
   const std::int32_t elsewhere = Add(*other_, "elsewhere");
-  done_.Wait();
+  progress_.WaitForRows();
   sync.Install();
   EXPECT_THAT(Find("elsewhere"), ElementsAre(elsewhere));
   EXPECT_EQ(static_cast<std::int64_t>(search_.Size()), store_->Count());
 }
 
-TEST_F(IndexLoadTest, TheDecayRunsOnceBeforeTheReadAndReadsSeeItBeforeItCommits) {
+TEST_F(IndexLoadTest, TheDecayIsWrittenAfterTheReadAndEveryReadSeesItWhole) {
   const std::int32_t nine = Add(*store_, "nine", 9);
   const std::int32_t three = Add(*store_, "three", 3);
+  {
+    // More rows than one step divides.
+    index::TTransaction transaction(*store_);
+    for (int i = 0; i < 25'000; ++i) Add(*store_, "row " + std::to_string(i), 1.5);
+    transaction.Commit();
+  }
   index::testing::FakeDecayMark mark;
   ASSERT_EQ(store_->CheckHotDecay(mark, clock_.now), TFileStore::THotDecay::kDue);
   {
     TIndexSync sync(*store_, search_, Load(clock_.now));
-    // Whether or not the thread has committed yet, a read shows Hot as the
-    // decay leaves it, and a launch writes back one more than that.
+    // Wherever the steps are, a read shows Hot as the decay leaves it, and a
+    // launch writes back one more than that, which no step divides again.
     TFileData launched = *store_->GetById(three);
     EXPECT_DOUBLE_EQ(launched.Hot, 1.0);
     launched.Hot += 1;
-    store_->Update(launched);  // waits for the decay's commit
+    store_->Update(launched);
 
-    done_.Wait();
-    EXPECT_TRUE(sync.Install());
+    progress_.WaitForRows();
+    sync.Install();
+    EXPECT_THAT(Find("three"), ElementsAre(three));
+    EXPECT_THAT(Find("").front(), nine);
+    progress_.WaitForDecay();
+    EXPECT_TRUE(sync.TakeFinishedDecay());
     store_->RecordHotDecay(mark, clock_.now);
     EXPECT_DOUBLE_EQ(store_->GetById(nine)->Hot, 3.0);
     EXPECT_DOUBLE_EQ(store_->GetById(three)->Hot, 2.0);
+    std::int64_t divided = 0;
+    store_->ForEach([&](const TFileData& row) { divided += row.Hot == 0.5 ? 1 : 0; });
+    EXPECT_EQ(divided, 25'000);
     EXPECT_THAT(Find(""), ::testing::ElementsAre(nine, three, ::testing::_, ::testing::_, ::testing::_,
                                                 ::testing::_, ::testing::_, ::testing::_, ::testing::_, ::testing::_,
                                                 ::testing::_, ::testing::_, ::testing::_, ::testing::_));
@@ -197,27 +215,30 @@ TEST_F(IndexLoadTest, TheDecayRunsOnceBeforeTheReadAndReadsSeeItBeforeItCommits)
   EXPECT_EQ(store_->CheckHotDecay(mark, clock_.now), TFileStore::THotDecay::kNotDue);
 }
 
-TEST_F(IndexLoadTest, ADecayStoppedMidwayLeavesEveryHotAsItWas) {
+TEST_F(IndexLoadTest, ADecayStoppedMidwayIsFinishedByTheNextStartDividingEachRowOnce) {
   {
     index::TTransaction transaction(*store_);
-    for (int i = 0; i < 3000; ++i) Add(*store_, "row " + std::to_string(i), 9);
+    for (int i = 0; i < 45'000; ++i) Add(*store_, "row " + std::to_string(i), 9);
     transaction.Commit();
   }
   index::testing::FakeDecayMark mark;
   {
     TIndexSync sync(*store_, search_, Load(clock_.now));
-  }  // shut down at once: the load stops, and a decay not yet committed rolls back
-  std::int64_t undivided = 0;
-  std::int64_t divided = 0;
-  store_->ForEach([&](const TFileData& row) {
-    undivided += row.Hot == 9 ? 1 : 0;
-    divided += row.Hot == 3 ? 1 : 0;
-  });
-  const bool committed = divided == 3000;
-  EXPECT_TRUE(committed || undivided == 3000) << "all or none: " << divided << " divided";
-  EXPECT_EQ(store_->CheckHotDecay(mark, clock_.now),
-            committed ? TFileStore::THotDecay::kUnrecorded : TFileStore::THotDecay::kDue)
-      << "the store's note goes with the decay";
+    progress_.WaitForRows();
+  }  // shut down while the steps run: the one in progress rolls back
+  ASSERT_EQ(store_->CheckHotDecay(mark, clock_.now), TFileStore::THotDecay::kDue);
+  {
+    LoadProgress next;
+    TIndexSync sync(*store_, search_,
+                    std::make_unique<TIndexLoad>(Open(), store_->BeginHotDecay(clock_.now), next.Callback()));
+    next.WaitForDecay();
+    sync.Install();
+    EXPECT_TRUE(sync.TakeFinishedDecay());
+  }
+  std::int64_t once = 0;
+  store_->ForEach([&](const TFileData& row) { once += row.Hot == 3 ? 1 : 0; });
+  EXPECT_EQ(once, 45'000);
+  EXPECT_EQ(store_->CheckHotDecay(mark, clock_.now), TFileStore::THotDecay::kUnrecorded);
 }
 
 // ---- the store's statement, which answers until the search is loaded ----
@@ -250,15 +271,18 @@ TEST_F(IndexSyncTest, TheStoresStatementOrdersAsAPendingDecayWillLeaveHot) {
   ASSERT_EQ(high / 3, 1.75 / 3);
   const std::int32_t b = Add(*store_, "b tie", high);
   const std::int32_t a = Add(*store_, "a tie", 1.75);
-  index::TPendingHotDecay decay(3);
-  store_->ReadThrough(&decay);
-  std::vector<std::int32_t> ids;
-  for (const TFileData& row : store_->SearchFile({"tie"})) ids.push_back(row.FileId);
-  EXPECT_THAT(ids, ElementsAre(a, b));
-  decay.Commit([] {});
-  ids.clear();
-  for (const TFileData& row : store_->SearchFile({"tie"})) ids.push_back(row.FileId);
-  EXPECT_THAT(ids, ElementsAre(b, a)) << "committed (here: nothing divided), the table's values count";
+  const auto listed = [&] {
+    std::vector<std::int32_t> ids;
+    for (const TFileData& row : store_->SearchFile({"tie"})) ids.push_back(row.FileId);
+    return ids;
+  };
+  EXPECT_THAT(listed(), ElementsAre(b, a)) << "undivided, the values differ";
+  auto decay = other_->BeginHotDecay(clock_.now);
+  store_->ReadThrough(decay.get());
+  EXPECT_THAT(listed(), ElementsAre(a, b));
+  while (!other_->DivideHotStep(*decay, 3)) {
+  }
+  EXPECT_THAT(listed(), ElementsAre(a, b)) << "complete, the table's values count";
   store_->ReadThrough(nullptr);
 }
 

@@ -16,6 +16,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace tindrel::index::testing {
@@ -519,6 +520,149 @@ TEST_F(AdjustHotTest, AMarkInTheFutureCountsAsToday) {
   EXPECT_EQ(mark.mark, day);
   EXPECT_TRUE(store->AdjustHot(mark, day + 1.5));
   EXPECT_DOUBLE_EQ(store->GetOne("hot", ftGoogle)->Hot, 1.0 / 3);
+}
+
+// ---- the decay in steps, beside other writers ----
+
+class HotDecayStepsTest : public StoreTest {
+ protected:
+  // Rows named "row N" with the given Hot values, ids 20 on (after the seeds).
+  std::vector<std::int32_t> AddRows(const std::vector<double>& hots) {
+    std::vector<std::int32_t> ids;
+    TTransaction transaction(*store);
+    for (std::size_t i = 0; i < hots.size(); ++i) {
+      TFileData entry;
+      entry.FileName = "row " + std::to_string(i);
+      entry.FileType = ftCommand;
+      entry.Hot = hots[i];
+      ids.push_back(store->Insert(entry));
+    }
+    transaction.Commit();
+    return ids;
+  }
+  std::map<std::int32_t, double> Hots(TFileStore& from) {
+    std::map<std::int32_t, double> hots;
+    from.ForEach([&](const TFileData& row) { hots[row.FileId] = row.Hot; });
+    return hots;
+  }
+  // Whether another connection could take the write lock at once.
+  bool WriteLockFree() {
+    sql::Connection raw(file, sql::OpenMode::kExisting);
+    sqlite3_busy_timeout(raw.get(), 0);
+    if (sqlite3_exec(raw.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    sqlite3_exec(raw.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return true;
+  }
+  const double now = MakeVisitTime(2024, 3, 5, 8, 0, 0);
+};
+
+TEST_F(HotDecayStepsTest, EveryRowIsDividedOnceAndReadsSeeTheWholeDecayAtEveryStep) {
+  // Neighbours that divide to one value, so the names decide after the decay.
+  const double high = 1.7500000000000002;
+  ASSERT_EQ(high / 3, 1.75 / 3);
+  std::vector<double> hots = {high, 1.75, 0, 9, 1.0 / 3, 27, 6, 0, 2.5, 7};
+  for (int i = 0; i < 30; ++i) hots.push_back(i % 4 == 0 ? 0 : 0.5 + i);
+  const std::vector<std::int32_t> ids = AddRows(hots);
+  store->Delete(ids[4]);  // ids with gaps
+  std::map<std::int32_t, double> expected;
+  for (const auto& [id, hot] : Hots(*store)) expected[id] = hot / 3;
+
+  auto reader = Open();  // the window's connection reads through the decay
+  auto decay = store->BeginHotDecay(now);
+  reader->ReadThrough(decay.get());
+  // The whole decay as reads see it: the statement over a copy divided at once.
+  std::vector<std::int32_t> empty_line;
+  std::vector<std::int32_t> word;
+  {
+    auto copy = Open();
+    TTransaction transaction(*copy);
+    copy->DivideHot(now);
+    for (const TFileData& row : copy->SearchFile({})) empty_line.push_back(row.FileId);
+    for (const TFileData& row : copy->SearchFile({"ROW 1"})) word.push_back(row.FileId);
+  }  // rolled back
+  int steps = 0;
+  for (bool finished = false; !finished; ++steps) {
+    EXPECT_TRUE(WriteLockFree()) << "no step holds the write lock beyond its own transaction";
+    EXPECT_EQ(Hots(*reader), expected) << "step " << steps;
+    std::vector<std::int32_t> listed;
+    for (const TFileData& row : reader->SearchFile({})) listed.push_back(row.FileId);
+    EXPECT_EQ(listed, empty_line) << "step " << steps;
+    listed.clear();
+    for (const TFileData& row : reader->SearchFile({"ROW 1"})) listed.push_back(row.FileId);
+    EXPECT_EQ(listed, word) << "step " << steps;
+    finished = store->DivideHotStep(*decay, 7);
+  }
+  EXPECT_EQ(steps, (static_cast<int>(expected.size()) + 6) / 7) << "7 rows a step";
+  reader->ReadThrough(nullptr);
+  EXPECT_EQ(Hots(*store), expected);
+  FakeDecayMark mark;
+  EXPECT_EQ(store->CheckHotDecay(mark, now), TFileStore::THotDecay::kUnrecorded) << "noted as DivideHot notes it";
+  store->RecordHotDecay(mark, now);
+  EXPECT_EQ(store->CheckHotDecay(mark, now + 0.5), TFileStore::THotDecay::kNotDue);
+}
+
+TEST_F(HotDecayStepsTest, WritesBetweenStepsAreNeitherLostNorDividedAgain) {
+  const std::vector<std::int32_t> ids = AddRows({9, 9, 9, 9, 9, 9});
+  auto window = Open();
+  auto other = Open();  // another process: the add mode
+  auto decay = store->BeginHotDecay(now);
+  window->ReadThrough(decay.get());
+  // The built-in rows and the first two of ours.
+  ASSERT_FALSE(store->DivideHotStep(*decay, static_cast<std::int32_t>(Rows().size()) - 4));
+  const auto launch = [&](std::int32_t id) {
+    TFileData entry = *window->GetById(id);
+    entry.Hot += 1;
+    window->Update(entry);
+  };
+  const std::int32_t first = ids.front();
+  launch(first);               // divided already: 3 + 1
+  launch(ids[4]);              // not yet: read as 3, written as 4, and left alone by the steps
+  launch(ids[4]);              // twice
+  TFileData added;
+  added.FileName = "added";
+  added.FileType = ftCommand;
+  added.Hot = 1;
+  const std::int32_t mine = window->Insert(added);       // begun after the decay: not divided
+  const std::int32_t theirs = other->Insert(added);
+  while (!store->DivideHotStep(*decay, 3)) {
+  }
+  window->ReadThrough(nullptr);
+  const std::map<std::int32_t, double> hots = Hots(*store);
+  EXPECT_DOUBLE_EQ(hots.at(first), 4);
+  EXPECT_DOUBLE_EQ(hots.at(ids[4]), 5);
+  EXPECT_DOUBLE_EQ(hots.at(ids[5]), 3);
+  EXPECT_DOUBLE_EQ(hots.at(mine), 1);
+  EXPECT_DOUBLE_EQ(hots.at(theirs), 1);
+}
+
+TEST_F(HotDecayStepsTest, AStartAfterACrashGoesOnFromTheLastStep) {
+  const std::vector<std::int32_t> ids = AddRows({9, 9, 9, 9, 9, 9, 9, 9});
+  FakeDecayMark mark;
+  {
+    auto decay = store->BeginHotDecay(now);
+    ASSERT_FALSE(store->DivideHotStep(*decay, 12));
+    TTransaction transaction(*store);
+    ASSERT_FALSE(store->DivideHotStep(*decay, 3));
+  }  // the process dies in the middle of a step: that step rolls back
+  Reopen();
+  ASSERT_EQ(store->CheckHotDecay(mark, now + 0.1), TFileStore::THotDecay::kDue);
+  auto decay = store->BeginHotDecay(now + 0.1);
+  while (!store->DivideHotStep(*decay, 3)) {
+  }
+  for (const std::int32_t id : ids) EXPECT_DOUBLE_EQ(store->GetById(id)->Hot, 3) << id;
+  store->RecordHotDecay(mark, now);
+
+  // Left unfinished on one day, a decay is finished before the next day's begins.
+  {
+    auto unfinished = store->BeginHotDecay(now + 1);
+    ASSERT_FALSE(store->DivideHotStep(*unfinished, 15));
+  }
+  Reopen();
+  ASSERT_EQ(store->CheckHotDecay(mark, now + 2), TFileStore::THotDecay::kDue);
+  auto next = store->BeginHotDecay(now + 2);
+  while (!store->DivideHotStep(*next, 3)) {
+  }
+  for (const std::int32_t id : ids) EXPECT_DOUBLE_EQ(store->GetById(id)->Hot, 1.0 / 3) << id;
 }
 
 TEST(CheckIsShortcutTest, CreatesTheValueOnlyWhenMissing) {
