@@ -5,11 +5,17 @@
 // memory once it has settled, hidden; the pop-up and typing times.
 //
 // Run (in a display, under Wine):
-//   window_startup_bench.exe PATH\tindrel.exe [FOLDER]
+//   window_startup_bench.exe PATH\tindrel.exe [PATH\other\tindrel.exe ...] [FOLDER]
 // The database (names from words and numbers, 5% Chinese, Hot above 0 for
 // 30% of them, paths a few folders deep) is built once into FOLDER\cache
-// (default: "startup-bench" beside this program, in the build folder) and
-// copied to FOLDER\run with tindrel.exe for every start.
+// (default: "startup-bench" beside this program, in the build folder). Each
+// program starts once on a copy of it first and is closed, so that what a
+// first start does once (bringing the file to its layout, spelling names
+// anew) is not measured; the file it leaves is copied to FOLDER\run with the
+// program for every measured start. Several programs (before and after a
+// change) are measured in turns in one run, each figure with the load
+// average of the machine beside it. The settings name a small folder of
+// their own to watch, so that no drive of the machine is watched.
 #include "app/index_sync.h"
 #include "entry_generator.h"
 #include "index/file_store.h"
@@ -32,6 +38,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,8 +108,45 @@ void WriteSettings(const fs::path& folder, std::chrono::sys_days last_adjust) {
   win32::TWin32AnsiCodePage ansi;
   settings::TConfigStore config(folder / std::string(settings::kConfigFileName), ansi);
   config.WriteBoolean("Cached", true);
+  const std::u8string watched = (folder / L"files").u8string();
+  config.WriteString("IncludeDir", std::string(watched.begin(), watched.end()));
   config.WriteDate(settings::kLastAdjustTimeKey, last_adjust);
   config.Flush();
+}
+
+// "YYYY-MM-DD", as the settings file writes a date.
+std::string DateText(std::chrono::sys_days day) {
+  const std::chrono::year_month_day ymd(day);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()));
+  return text;
+}
+
+// Whether the settings file in `folder` holds `date` as the day of the last
+// decay: the program writes it once the decay is complete. The file is read
+// as text, shared for deletion, so that the program can replace it meanwhile,
+// and never through the settings store, which would put a half-written file
+// aside.
+bool DecayRecorded(const fs::path& folder, const std::string& date) {
+  const fs::path file = folder / std::string(settings::kConfigFileName);
+  win32::UniqueFile handle(::CreateFileW(file.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle) return false;
+  std::string text(4096, '\0');
+  DWORD read = 0;
+  if (!::ReadFile(handle.get(), text.data(), static_cast<DWORD>(text.size()), &read, nullptr)) return false;
+  text.resize(read);
+  return text.find("<LastAdjustTime>" + date + "<") != std::string::npos;
+}
+
+// The machine's load average, beside every figure (the machine is shared).
+std::string LoadAverage() {
+  std::ifstream file("Z:\\proc\\loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one.empty() ? std::string("unknown") : one + " " + five + " " + fifteen;
 }
 
 struct Memory {
@@ -206,19 +251,24 @@ void ClearLine(const Window& w) {
 }
 
 struct Run {
+  std::string load;  // the machine's load average at the start
   double window_ms = 0;
   double answer_ms = 0;
   double word_ms = 0;
   bool word_exact = false;
+  std::optional<double> decay_ms;  // when the decay's mark was written
   Memory settled;
   Memory hidden;
   std::vector<double> popups;
   std::vector<double> keys;
 };
 
+// One start of the program in `run_folder`. `decay_date`: the date the
+// program writes as its mark once a due decay is complete, waited for.
 std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::wstring>& expected,
-                             bool popups_and_typing) {
+                             bool popups_and_typing, const std::optional<std::string>& decay_date = std::nullopt) {
   Run run;
+  run.load = LoadAverage();
   const fs::path program = run_folder / L"tindrel.exe";
   std::wstring command_line = L"\"" + program.wstring() + L"\"";
   STARTUPINFOW startup{};
@@ -260,6 +310,19 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
   ClearLine(w);
   ToggleAndWait(w, false);
 
+  if (decay_date) {
+    auto next_look = Clock::now();
+    const auto recorded = [&] {
+      if (Clock::now() < next_look) return false;
+      next_look = Clock::now() + std::chrono::milliseconds(250);
+      return DecayRecorded(run_folder, *decay_date);
+    };
+    if (PollUntil(recorded, std::chrono::seconds(600))) {
+      run.decay_ms = MsSince(start);
+    } else {
+      std::printf("the decay was not recorded within 600 s\n");
+    }
+  }
   WaitUntilIdle(process.get());
   run.settled = MemoryOf(process.get());
   if (popups_and_typing) {
@@ -293,60 +356,102 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
   return run;
 }
 
-void Print(const char* name, const Run& run) {
-  std::printf("%s\n", name);
+void Print(const std::string& name, const Run& run) {
+  std::printf("%s  (load average %s)\n", name.c_str(), run.load.c_str());
   std::printf("  window created                 %8.0f ms\n", run.window_ms);
   std::printf("  hot key answered with 14 rows  %8.0f ms\n", run.answer_ms);
   std::printf("  typed word answered            %8.0f ms  (%s)\n", run.word_ms,
               run.word_exact ? "exact rows" : "ROWS DIFFER FROM THE STATEMENT");
+  if (run.decay_ms) std::printf("  decay complete and recorded    %8.0f ms\n", *run.decay_ms);
   std::printf("  settled, hidden: working set %6.1f MB, private %6.1f MB\n", run.settled.working_mb,
               run.settled.private_mb);
   std::printf("  after show and hide (trimmed): working set %6.1f MB, private %6.1f MB\n", run.hidden.working_mb,
               run.hidden.private_mb);
 }
 
+// Closes the program in `run_folder` (started with the settings and
+// index there) once it has settled, and keeps the index it leaves as
+// `kept`: what the program does once at a first start is then done.
+bool Prepare(const fs::path& run_folder, const fs::path& kept) {
+  const auto run = StartOnce(run_folder, {}, false);
+  if (!run) return false;
+  const fs::path db = run_folder / L"Tindrel.db";
+  if (fs::exists(run_folder / L"Tindrel.db-wal")) {
+    index::sql::Connection(db, index::sql::OpenMode::kExisting).Execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  }
+  fs::remove(kept);
+  fs::copy_file(db, kept);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  if (argc < 2) {
-    std::printf("usage: window_startup_bench PATH\\tindrel.exe [FOLDER]\n");
+  std::vector<fs::path> programs;
+  std::optional<fs::path> folder_arg;
+  for (int i = 1; i < argc; ++i) {
+    const fs::path arg = argv[i];
+    if (arg.extension() == L".exe") {
+      programs.push_back(arg);
+    } else {
+      folder_arg = arg;
+    }
+  }
+  if (programs.empty()) {
+    std::printf("usage: window_startup_bench PATH\\tindrel.exe [PATH\\other\\tindrel.exe ...] [FOLDER]\n");
     return 2;
   }
-  const fs::path exe = argv[1];
   wchar_t self[MAX_PATH]{};
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::path(self).parent_path() / L"startup-bench";
+  const fs::path folder = folder_arg ? *folder_arg : fs::path(self).parent_path() / L"startup-bench";
   const fs::path cache = folder / L"cache";
   const fs::path run_folder = folder / L"run";
   fs::create_directories(cache);
-  fs::create_directories(run_folder);
+  fs::create_directories(run_folder / L"files");
   const fs::path cached_db = cache / L"Tindrel.db";
   BuildIfMissing(cached_db);
   const std::vector<std::wstring> expected = ExpectedNames(cached_db, kTypedWord);
 
-  const auto prepare = [&](std::chrono::sys_days last_adjust) {
+  const auto prepare = [&](const fs::path& exe, const std::optional<fs::path>& db, std::chrono::sys_days last_adjust) {
     for (const wchar_t* name :
          {L"tindrel.exe", L"Tindrel.db", L"Tindrel.db-wal", L"Tindrel.db-shm", L"Tindrel.xml"}) {
       fs::remove(run_folder / name);
     }
     fs::copy_file(exe, run_folder / L"tindrel.exe");
-    fs::copy_file(cached_db, run_folder / L"Tindrel.db");
+    if (db) fs::copy_file(*db, run_folder / L"Tindrel.db");
     WriteSettings(run_folder, last_adjust);
   };
   const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+  const auto name_of = [&](std::size_t i) {
+    return programs.size() == 1 ? std::string() : " [" + programs[i].parent_path().filename().string() + "]";
+  };
   // The file's date is the local date; a day's margin either side is enough
   // to say "not due" and "due".
-  prepare(today + std::chrono::days(1));
-  if (const auto run = StartOnce(run_folder, expected, true)) {
-    Print("plain start", *run);
-    bench::PrintTimes("pop-up (hot key to 14 rows)", run->popups);
-    bench::PrintTimes("typing (key to list refilled)", run->keys);
+  std::vector<fs::path> prepared;
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    prepared.push_back(folder / (L"prepared-" + std::to_wstring(i) + L".db"));
+    prepare(programs[i], cached_db, today + std::chrono::days(1));
+    if (!Prepare(run_folder, prepared.back())) return 1;
   }
-  prepare(today - std::chrono::days(2));
-  if (const auto run = StartOnce(run_folder, expected, false)) {
-    Print("first start of the day (decay due)", *run);
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    prepare(programs[i], prepared[i], today + std::chrono::days(1));
+    if (const auto run = StartOnce(run_folder, expected, true)) {
+      Print("plain start" + name_of(i), *run);
+      bench::PrintTimes("pop-up (hot key to 14 rows)", run->popups);
+      bench::PrintTimes("typing (key to list refilled)", run->keys);
+    }
   }
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    prepare(programs[i], prepared[i], today - std::chrono::days(2));
+    if (const auto run = StartOnce(run_folder, expected, false, DateText(today))) {
+      Print("first start of the day (decay due)" + name_of(i), *run);
+    }
+  }
+  // What the program holds with next to nothing in its index: the rest of
+  // the memory breakdown.
+  prepare(programs.back(), std::nullopt, today + std::chrono::days(1));
+  if (const auto run = StartOnce(run_folder, {}, false)) Print("empty index" + name_of(programs.size() - 1), *run);
 
   // The search structure's own count for these rows, and what it costs this
   // process, for the breakdown of the program's memory.

@@ -13,7 +13,8 @@ class TConfigHotDecayMark final : public index::IHotDecayMark {
   explicit TConfigHotDecayMark(settings::TConfigStore& config) : config_(config) {}
 
   double LastAdjustTime() const override;
-  // Keeps the date (the whole day of `date`) and flushes the settings file.
+  // Keeps the date (the whole day of `date`) and flushes the settings file;
+  // throws when the file cannot be written.
   void SetLastAdjustTime(double date) override;
 
  private:

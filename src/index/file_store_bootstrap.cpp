@@ -309,8 +309,11 @@ std::optional<THotDecayNote> TFileStore::ReadDecayNote() {
 }
 
 void TFileStore::WriteDecayNote(const THotDecayNote& note) {
-  std::string text = std::to_string(note.day) + " " + std::to_string(note.bound) + " " + std::to_string(note.done);
-  for (const std::int32_t id : note.kept) text += " " + std::to_string(id);
+  std::string text = std::to_string(note.day);
+  for (const std::int64_t value : {std::int64_t{note.bound}, std::int64_t{note.done}}) {
+    text.append(1, ' ').append(std::to_string(value));
+  }
+  for (const std::int32_t id : note.kept) text.append(1, ' ').append(std::to_string(id));
   SetMeta(kHotDecayInSteps, text);
 }
 

@@ -86,15 +86,15 @@ void TConfigStore::WriteShortCut(std::string_view key, TShortCut value, const pl
   WriteString(key, ShortCutToText(value, layout));
 }
 
-void TConfigStore::Flush() {
-  if (read_only_) return;
+bool TConfigStore::Flush() {
+  if (read_only_) return false;
   const std::string text = document_.Serialize();
   fs::path temp = file_;
   temp += ".tmp";
   std::error_code ec;
   if (file_.has_parent_path()) {
     fs::create_directories(file_.parent_path(), ec);
-    if (ec) return;
+    if (ec) return false;
   }
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -102,11 +102,13 @@ void TConfigStore::Flush() {
     out.close();
     if (!out) {
       fs::remove(temp, ec);
-      return;
+      return false;
     }
   }
   fs::rename(temp, file_, ec);
-  if (ec) fs::remove(temp, ec);
+  if (!ec) return true;
+  fs::remove(temp, ec);
+  return false;
 }
 
 }  // namespace tindrel::settings

@@ -61,8 +61,9 @@ class TConfigStore {
   void WriteDate(std::string_view key, std::chrono::sys_days value);
   void WriteShortCut(std::string_view key, TShortCut value, const platform::IKeyboardLayout& layout);
 
-  // Writes the whole tree to the file (see above).
-  void Flush();
+  // Writes the whole tree to the file (see above). Returns whether the file
+  // was written (not when read-only, nor when it could not be replaced).
+  bool Flush();
 
   // What Flush writes.
   std::string Text() const { return document_.Serialize(); }

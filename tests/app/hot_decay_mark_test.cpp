@@ -60,5 +60,25 @@ TEST_F(HotDecayMarkTest, TheStoreDecaysOncePerDayThroughIt) {
   EXPECT_TRUE(store.AdjustHot(mark, clock.now + 1));
 }
 
+TEST_F(HotDecayMarkTest, AMarkThatCannotBeWrittenLeavesTheStoresNoteSoNoDayDecaysTwice) {
+  index::testing::FakeClock clock;
+  index::testing::FakeShortcutReader shortcuts;
+  index::TFileStore store(folder_.path() / "Tindrel.db", clock, shortcuts);
+  store.SyncDb();
+  settings::TConfigStore config(file_, ansi_);
+  TConfigHotDecayMark mark(config);
+  ASSERT_EQ(store.CheckHotDecay(mark, clock.now), index::TFileStore::THotDecay::kDue);
+  store.DivideHot(clock.now);
+  // Something stands where the file is to go, and cannot be replaced.
+  std::filesystem::create_directories(file_ / "in the way");
+  EXPECT_THROW(store.RecordHotDecay(mark, clock.now), std::runtime_error);
+  std::filesystem::remove_all(file_);
+
+  settings::TConfigStore reread(file_, ansi_);
+  TConfigHotDecayMark next(reread);
+  EXPECT_EQ(store.CheckHotDecay(next, clock.now + 0.1), index::TFileStore::THotDecay::kUnrecorded)
+      << "the next start that day only writes the mark";
+}
+
 }  // namespace
 }  // namespace tindrel::app
