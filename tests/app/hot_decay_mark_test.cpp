@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace tindrel::app {
@@ -23,9 +24,18 @@ class HotDecayMarkTest : public ::testing::Test {
     return text.str();
   }
 
+  // The index beside the settings file, brought to its current form.
+  std::unique_ptr<index::TFileStore> OpenStore() {
+    auto store = std::make_unique<index::TFileStore>(folder_.path() / "Tindrel.db", clock_, shortcuts_);
+    store->SyncDb();
+    return store;
+  }
+
   index::testing::TempFolder folder_;
   std::filesystem::path file_ = folder_.path() / "Tindrel.xml";
   settings::testing::FakeAnsiCodePage1252 ansi_;
+  index::testing::FakeClock clock_;
+  index::testing::FakeShortcutReader shortcuts_;
 };
 
 TEST_F(HotDecayMarkTest, NoDateIsDayZero) {
@@ -44,39 +54,33 @@ TEST_F(HotDecayMarkTest, KeepsTheDayAndWritesItThroughAtOnce) {
 }
 
 TEST_F(HotDecayMarkTest, TheStoreDecaysOncePerDayThroughIt) {
-  index::testing::FakeClock clock;
-  index::testing::FakeShortcutReader shortcuts;
-  index::TFileStore store(folder_.path() / "Tindrel.db", clock, shortcuts);
-  store.SyncDb();
+  const auto store = OpenStore();
   {
     settings::TConfigStore config(file_, ansi_);
     TConfigHotDecayMark mark(config);
-    EXPECT_TRUE(store.AdjustHot(mark, clock.now));
+    EXPECT_TRUE(store->AdjustHot(mark, clock_.now));
   }
   // The next start on the same day reads the date from the file.
   settings::TConfigStore config(file_, ansi_);
   TConfigHotDecayMark mark(config);
-  EXPECT_FALSE(store.AdjustHot(mark, clock.now + 0.2));
-  EXPECT_TRUE(store.AdjustHot(mark, clock.now + 1));
+  EXPECT_FALSE(store->AdjustHot(mark, clock_.now + 0.2));
+  EXPECT_TRUE(store->AdjustHot(mark, clock_.now + 1));
 }
 
 TEST_F(HotDecayMarkTest, AMarkThatCannotBeWrittenLeavesTheStoresNoteSoNoDayDecaysTwice) {
-  index::testing::FakeClock clock;
-  index::testing::FakeShortcutReader shortcuts;
-  index::TFileStore store(folder_.path() / "Tindrel.db", clock, shortcuts);
-  store.SyncDb();
+  const auto store = OpenStore();
   settings::TConfigStore config(file_, ansi_);
   TConfigHotDecayMark mark(config);
-  ASSERT_EQ(store.CheckHotDecay(mark, clock.now), index::TFileStore::THotDecay::kDue);
-  store.DivideHot(clock.now);
+  ASSERT_EQ(store->CheckHotDecay(mark, clock_.now), index::TFileStore::THotDecay::kDue);
+  store->DivideHot(clock_.now);
   // Something stands where the file is to go, and cannot be replaced.
   std::filesystem::create_directories(file_ / "in the way");
-  EXPECT_THROW(store.RecordHotDecay(mark, clock.now), std::runtime_error);
+  EXPECT_THROW(store->RecordHotDecay(mark, clock_.now), std::runtime_error);
   std::filesystem::remove_all(file_);
 
   settings::TConfigStore reread(file_, ansi_);
   TConfigHotDecayMark next(reread);
-  EXPECT_EQ(store.CheckHotDecay(next, clock.now + 0.1), index::TFileStore::THotDecay::kUnrecorded)
+  EXPECT_EQ(store->CheckHotDecay(next, clock_.now + 0.1), index::TFileStore::THotDecay::kUnrecorded)
       << "the next start that day only writes the mark";
 }
 
