@@ -62,6 +62,23 @@ std::uint64_t NamePrefix(std::string_view name) {
   return v;
 }
 
+void AppendNumber(std::string& to, std::size_t value) {
+  do {
+    const auto low = static_cast<unsigned char>(value & 0x7F);
+    value >>= 7;
+    to.push_back(static_cast<char>(value != 0 ? low | 0x80 : low));
+  } while (value != 0);
+}
+
+std::size_t ReadNumber(const char*& at) {
+  std::size_t value = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*at++);
+    value |= static_cast<std::size_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return value;
+  }
+}
+
 std::uint32_t CheckedOffset(std::size_t value) {
   if (value > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("search index: text arena over 4 GiB");
   return static_cast<std::uint32_t>(value);
@@ -141,6 +158,19 @@ void TSearchIndex::IdMap::Rehash(std::size_t cells, const std::vector<Slot>& slo
 
 TSearchIndex::TSearchIndex() { EnsureCapacity(1); }
 
+TSearchIndex::TTexts TSearchIndex::Texts(const Slot& s) const {
+  const char* const head = arena_.data() + s.text_off;
+  const char* at = head;
+  const std::size_t text_len = ReadNumber(at);
+  const std::size_t name_field = ReadNumber(at);
+  const std::size_t name_len = name_field >> 1;
+  const std::string_view text(at, text_len);
+  if ((name_field & 1) != 0) {
+    return {text, std::string_view(at + text_len, name_len), static_cast<std::size_t>(at - head) + text_len + name_len};
+  }
+  return {text, std::string_view(at, name_len), static_cast<std::size_t>(at - head) + std::max(text_len, name_len)};
+}
+
 bool TSearchIndex::Before(const Slot& a, const Slot& b) const {
   const double ha = OrderHot(a.hot);
   const double hb = OrderHot(b.hot);
@@ -201,35 +231,38 @@ void TSearchIndex::ClearBits(std::uint32_t begin, std::uint32_t end) {
 
 void TSearchIndex::Append(const index::TFileData& entry) {
   EnsureCapacity(slots_.size() + 1);
-  // Lower-casing may change a text's length a little either way.
-  ReserveText(entry.FullName.size() + entry.FileName.size() + 8);
-  Slot s{};
-  s.id = entry.FileId;
-  s.hot = entry.Hot;
-  const std::size_t text_off = arena_.size();
-  s.text_off = CheckedOffset(text_off);
+  // The texts are lowered aside first: lower-casing may change a length a
+  // little either way, and the lengths go ahead of the texts.
+  thread_local std::string lowered;
+  lowered.clear();
   const std::string_view full = entry.FullName;
   const bool name_heads_text = full.starts_with(entry.FileName) &&
                                (full.size() == entry.FileName.size() ||
                                 (static_cast<unsigned char>(full[entry.FileName.size()]) & 0xC0) != 0x80);
+  std::size_t text_len = 0;
   std::size_t name_len = 0;
   if (name_heads_text) {
     // The usual case: the name heads the search text, so it is stored once
     // (lower-cased in two pieces split between two characters).
-    text::AppendToLower(arena_, entry.FileName);
-    name_len = arena_.size() - text_off;
-    text::AppendToLower(arena_, full.substr(entry.FileName.size()));
-    s.text_len = CheckedOffset(arena_.size() - text_off);
+    text::AppendToLower(lowered, entry.FileName);
+    name_len = lowered.size();
+    text::AppendToLower(lowered, full.substr(entry.FileName.size()));
+    text_len = lowered.size();
   } else {
-    text::AppendToLower(arena_, entry.FullName);
-    s.text_len = CheckedOffset(arena_.size() - text_off);
-    const std::size_t name_off = arena_.size();
-    text::AppendToLower(arena_, entry.FileName);
-    name_len = arena_.size() - name_off;
+    text::AppendToLower(lowered, entry.FullName);
+    text_len = lowered.size();
+    text::AppendToLower(lowered, entry.FileName);
+    name_len = lowered.size() - text_len;
   }
+  ReserveText(lowered.size() + 20);
+  Slot s{};
+  s.id = entry.FileId;
+  s.hot = entry.Hot;
+  s.text_off = CheckedOffset(arena_.size());
+  AppendNumber(arena_, text_len);
+  AppendNumber(arena_, name_len * 2 + (name_heads_text ? 0 : 1));
+  arena_.append(lowered);
   CheckedOffset(arena_.size());
-  if (name_len >= kNameAfterText) throw std::length_error("search index: a name of 2 GiB or more");
-  s.name = static_cast<std::uint32_t>(name_len) | (name_heads_text ? 0u : kNameAfterText);
   const auto slot = static_cast<std::uint32_t>(slots_.size());
   slots_.push_back(s);
   // Under bulk the tail's bits are left for EndBulk, which sets them once

@@ -63,23 +63,30 @@ class TSearchIndex final : public index::IFileChangeListener {
   std::size_t Size() const { return alive_count_; }
 
   struct TMemoryUse {
-    std::size_t text_bytes;   // lower-cased texts held
+    std::size_t text_bytes;   // lower-cased texts held, with their lengths
     std::size_t total_bytes;  // everything, by capacity
   };
   TMemoryUse MemoryUse() const;
 
  private:
-  // 24 bytes. The name is stored lower-cased once: as the head of the text
-  // when the text starts with it (the usual case), else right after the text.
+  // 16 bytes. The lengths of the texts head them in the arena (see
+  // TTexts), so a slot holds no more than where they begin. The name is
+  // stored lower-cased once: as the head of the text when the text starts
+  // with it (the usual case), else right after the text.
   struct Slot {
     double hot;
     std::int32_t id;
-    std::uint32_t text_off;  // lower-cased FullName in the arena
-    std::uint32_t text_len;
-    std::uint32_t name;  // length of the lower-cased FileName, kNameAfterText
+    std::uint32_t text_off;  // the texts' head in the arena
   };
-  static constexpr std::uint32_t kNameAfterText = 0x80000000u;
-
+  // A slot's texts as the arena holds them: a head of two numbers (7 bits a
+  // byte, low first) -- the length of the lower-cased FullName, and that of
+  // the lower-cased FileName times two plus one when the name follows the
+  // text -- then the text, then the name when it does not head the text.
+  struct TTexts {
+    std::string_view text;
+    std::string_view name;
+    std::size_t bytes;  // in the arena, head included
+  };
   // id -> slot, open addressing over slot numbers only: a cell's id is read
   // from its slot, so a cell takes 4 bytes. Every cell that is not kNone or
   // kErased names a living slot.
@@ -111,17 +118,10 @@ class TSearchIndex final : public index::IFileChangeListener {
   };
 
   bool Before(const Slot& a, const Slot& b) const;
-  static std::uint32_t NameLength(const Slot& s) { return s.name & ~kNameAfterText; }
-  static std::uint32_t NameOffset(const Slot& s) {
-    return (s.name & kNameAfterText) != 0 ? s.text_off + s.text_len : s.text_off;
-  }
-  std::string_view Text(const Slot& s) const { return {arena_.data() + s.text_off, s.text_len}; }
-  std::string_view Name(const Slot& s) const { return {arena_.data() + NameOffset(s), NameLength(s)}; }
-  // The arena bytes of a slot's texts: a name heading the text shares its bytes.
-  static std::size_t ArenaBytes(const Slot& s) {
-    return (s.name & kNameAfterText) != 0 ? std::size_t{s.text_len} + NameLength(s)
-                                          : std::max(s.text_len, NameLength(s));
-  }
+  TTexts Texts(const Slot& s) const;
+  std::string_view Text(const Slot& s) const { return Texts(s).text; }
+  std::string_view Name(const Slot& s) const { return Texts(s).name; }
+  std::size_t ArenaBytes(const Slot& s) const { return Texts(s).bytes; }
   bool IsAlive(std::uint32_t slot) const { return (alive_[slot / 64] >> (slot % 64)) & 1u; }
 
   std::uint32_t TailBegin() const { return segments_.empty() ? 0 : segments_.back().end; }

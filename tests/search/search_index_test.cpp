@@ -302,5 +302,26 @@ TEST(SearchIndex, NamesBesideAnEmptySearchTextSurviveARebuild) {
   EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{2, 4, 1}));
 }
 
+// The lengths of a slot's texts head them in the arena, one byte for each
+// seven bits: long names and texts must come back whole after the texts move.
+TEST(SearchIndex, LongNamesAndTextsSurviveARebuild) {
+  TSearchIndex index;
+  const std::string long_name = std::string(200, 'q') + " tail";
+  TFileData apart = Row(2, "Named Apart " + std::string(70, 'b'), 0);
+  apart.FullName = std::string(20'000, 'x') + " far end";
+  index.BeginBulk();
+  index.RowStored(Row(1, long_name, 0));
+  index.RowStored(apart);
+  index.RowStored(Row(3, std::string(64, 'q'), 0));
+  index.EndBulk();
+  for (int i = 10; i < 300; ++i) index.RowStored(Row(i, "filler " + std::to_string(i), 0));
+  index.RowDeleted(10);
+  index.HotDivided(3);
+  EXPECT_EQ(Find(index, "tail"), std::vector<std::int32_t>{1});
+  EXPECT_EQ(Find(index, "far end"), std::vector<std::int32_t>{2});
+  EXPECT_EQ(Find(index, std::string(64, 'q')), (std::vector<std::int32_t>{3, 1})) << "the shorter name first";
+  EXPECT_EQ(Find(index, "named apart"), std::vector<std::int32_t>{}) << "the name apart is no search text";
+}
+
 }  // namespace
 }  // namespace tindrel::search
