@@ -11,6 +11,8 @@ struct TStopped {};
 
 // Rows a step of the decay divides: a fraction of a second of the write lock.
 constexpr std::int32_t kDecayStepRows = 20'000;
+// Enough for the pages one step changes; more would only stay in the heap.
+constexpr int kDecayCacheKib = 8192;
 // The pause after each step, longer than the longest wait of another
 // writer's busy handler between two tries, so that a writer waiting for the
 // write lock gets it before the next step.
@@ -72,6 +74,7 @@ void TIndexLoad::Run() noexcept {
   if (decay_ && !rows_error) {
     try {
       // Each step's pages are given back: the table passes through once.
+      reader_->LimitCache(kDecayCacheKib);
       while (!reader_->DivideHotStep(*decay_, kDecayStepRows)) {
         reader_->ReleaseMemory();
         if (!Pause()) throw TStopped{};

@@ -490,6 +490,10 @@ void TFileStore::ReleaseMemory() noexcept {
   sqlite3_exec(connection_.get(), kMmapSize, nullptr, nullptr, nullptr);
 }
 
+void TFileStore::LimitCache(int kib) {
+  connection_.Execute(("PRAGMA cache_size = -" + std::to_string(kib)).c_str());
+}
+
 bool TFileStore::ChangedElsewhere() {
   const std::int64_t version = DataVersion();
   return std::exchange(data_version_, version) != version;

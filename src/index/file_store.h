@@ -225,6 +225,10 @@ class TFileStore {
   // Gives back the memory of cached pages and of pages read through the
   // mapping of the file (after a reindex or a scan, say).
   void ReleaseMemory() noexcept;
+  // Caches at most `kib` KiB of pages from now on: for a connection whose
+  // writes pass through the table once (the decay in steps), so that the
+  // heap does not keep what a large cache held.
+  void LimitCache(int kib);
 
  private:
   friend class TTransaction;
