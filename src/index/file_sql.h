@@ -106,6 +106,8 @@ inline constexpr std::string_view kSelectAfter =
     "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileId > ?1 ORDER BY FileId";
 inline constexpr std::string_view kCountRows = "SELECT count(*) FROM File";
 
+inline constexpr std::string_view kSelectByType =
+    "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileType = ?1 ORDER BY FileId";
 inline constexpr std::string_view kDeleteByType = "DELETE FROM File WHERE FileType = ?1 RETURNING FileId";
 inline constexpr std::string_view kDeleteHotKey =
     "UPDATE File SET HotKey = '' WHERE HotKey = ?1 AND HotKey <> '' RETURNING " TINDREL_FILE_COLUMNS;

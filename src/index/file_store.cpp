@@ -26,7 +26,7 @@ constexpr std::string_view kStatementText[] = {
     file_sql::kSetFullName,   file_sql::kDataVersion,  file_sql::kSelectById,  file_sql::kSelectHotKeys,
     file_sql::kSelectAfter,   file_sql::kCountRows,    file_sql::kSelectMeta,   file_sql::kUpsertMeta,
     file_sql::kDivideHotRange, file_sql::kNthIdAfter,  file_sql::kNewestId,     file_sql::kSelectHot,
-    file_sql::kSetHot,
+    file_sql::kSetHot, file_sql::kSelectByType,
 };
 
 std::string Utf8Path(const std::filesystem::path& file) {
@@ -350,6 +350,12 @@ bool TFileStore::IsExist(std::string_view APath) {
   sql::ResetOnExit reset(statement);
   statement.Bind(1, text::FoldCase(APath));
   return statement.Step();
+}
+
+std::vector<TFileData> TFileStore::GetByType(TFileType AFileType) {
+  sql::Statement& statement = Cached(Sql::kSelectByType);
+  statement.Bind(1, std::int64_t{AFileType});
+  return Reading([&](const TDecayView* view) { return ReadRows(statement, view); });
 }
 
 void TFileStore::DeleteByType(TFileType AFileType) {

@@ -181,6 +181,8 @@ class TFileStore {
   void UpdateOne(std::string_view AStr, TFileType AFileType);
   // Whether some row has FilePath APath (no backslash removed).
   bool IsExist(std::string_view APath);
+  // Every entry of the kind, in FileId order.
+  std::vector<TFileData> GetByType(TFileType AFileType);
   void DeleteByType(TFileType AFileType);
   // Takes the hot key away from every row that has it.
   void DeleteHotKey(std::string_view AHotKey);
@@ -237,7 +239,7 @@ class TFileStore {
     kInsert, kUpdate, kDelete, kSelectByPath, kSelectByName, kIsExist, kDeleteByType, kDeleteHotKey,
     kDeleteAFile, kDeleteADir, kUpdateAFile, kUpdateADir, kSelectByHotKey, kSelectAll, kAdjustHot,
     kSeedExists, kSetFullName, kDataVersion, kSelectById, kSelectHotKeys, kSelectAfter, kCountRows,
-    kSelectMeta, kUpsertMeta, kDivideHotRange, kNthIdAfter, kNewestId, kSelectHot, kSetHot, kCount
+    kSelectMeta, kUpsertMeta, kDivideHotRange, kNthIdAfter, kNewestId, kSelectHot, kSetHot, kSelectByType, kCount
   };
   struct Deleted {
     std::int32_t file_id;

@@ -347,6 +347,7 @@ TEST_F(FileStoreTest, LookupsByPathNameOrHotKeyUseAnIndex) {
       {file_sql::kDeleteADir, "INDEX FilePath (PathKey>? AND PathKey<?)"},
       {file_sql::kUpdateADir, "INDEX FilePath (PathKey>? AND PathKey<?)"},
       {file_sql::kDeleteByType, "INDEX CmdType (FileType=?)"},
+      {file_sql::kSelectByType, "INDEX CmdType (FileType=?)"},
       {file_sql::kSelectByHotKey, "INDEX HotKey (HotKey=?)"},
       {file_sql::kDeleteHotKey, "INDEX HotKey (HotKey=?)"},
       {file_sql::kSelectHotKeys, "INDEX HotKey"},
