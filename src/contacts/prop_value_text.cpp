@@ -91,7 +91,10 @@ std::optional<std::string_view> TagName(std::uint16_t prop_id) {
 
 std::string SPropValueToTypeStr(const platform::TPropValue& value) {
   if (const auto name = TagName(PropId(value.ulPropTag))) return std::string(*name);
-  return "[" + UpperHex(PropId(value.ulPropTag)) + "]";
+  std::string text = "[";
+  text += UpperHex(PropId(value.ulPropTag));
+  text += ']';
+  return text;
 }
 
 std::string FloatToStr(double number, std::string_view separator) {
@@ -114,17 +117,17 @@ std::string FloatToStr(double number, std::string_view separator) {
     if (exponent >= 0) {
       const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
       if (digits.size() <= whole) {
-        out += digits + std::string(whole - digits.size(), '0');
+        out.append(digits).append(whole - digits.size(), '0');
       } else {
-        out += digits.substr(0, whole) + std::string(separator) + digits.substr(whole);
+        out.append(digits, 0, whole).append(separator).append(digits, whole);
       }
     } else {
-      out += "0" + std::string(separator) + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+      out.append("0").append(separator).append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
     }
   } else {
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) out += std::string(separator) + digits.substr(1);
-    out += "E" + std::to_string(exponent);
+    out.append(digits, 0, 1);
+    if (digits.size() > 1) out.append(separator).append(digits, 1);
+    out.append("E").append(std::to_string(exponent));
   }
   return out;
 }
@@ -145,19 +148,24 @@ std::string SPropValueToStr(const platform::TPropValue& value, const platform::I
     case PT_SYSTIME: {
       const platform::TLocalTime local = locale.FileTimeToLocal(bits);
       std::string text = locale.ShortDate(local);
-      if (!IsMidnight(local)) text += " " + locale.LongTime(local);
+      if (!IsMidnight(local)) text.append(" ").append(locale.LongTime(local));
       return text;
     }
     case PT_BINARY: {
-      std::string text = "[Binary - Size: " + std::to_string(value.bytes.size()) + " bytes]";
+      std::string text = "[Binary - Size: ";
+      text.append(std::to_string(value.bytes.size())).append(" bytes]");
       if (value.bytes.size() == 4) {
         const std::uint32_t number = value.bytes[0] | (value.bytes[1] << 8) | (value.bytes[2] << 16) |
                                      (static_cast<std::uint32_t>(value.bytes[3]) << 24);
-        text += " (" + UpperHex(number, 8) + ")";
+        text.append(" (").append(UpperHex(number, 8)).append(")");
       }
       return text;
     }
-    default: return "[Unknown type " + UpperHex(PropType(value.ulPropTag)) + "]";
+    default: {
+      std::string text = "[Unknown type ";
+      text.append(UpperHex(PropType(value.ulPropTag))).append("]");
+      return text;
+    }
   }
 }
 

@@ -33,7 +33,9 @@ void TWinAddressBook::getPropertiesOf(std::string_view name) {
   const auto found = first_of_name_.find(text::FoldCase(name));
   if (found == first_of_name_.end() || !AddrBook || fContactIds[found->second].empty()) return;
   for (const platform::TPropValue& value : AddrBook->GetProps(fContactIds[found->second])) {
-    fProperties.push_back(SPropValueToTypeStr(value) + "=" + SPropValueToStr(value, locale_));
+    std::string text = SPropValueToTypeStr(value);
+    text.append("=").append(SPropValueToStr(value, locale_));
+    fProperties.push_back(std::move(text));
   }
 }
 
