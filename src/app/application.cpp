@@ -229,6 +229,15 @@ void TApplication::Start() {
         StartIndexer();
         if (settings_.Cached) indexer_->StartWatch();
       }) &&
+      // The contact watches. One whose folder cannot be watched is reported,
+      // and start-up goes on without it.
+      step([&] {
+        contacts_.Start(
+            {&*store_, &settings_, &clock_, &*folder_watcher_, &registry_reader_, &special_folders_, &files_},
+            [this](std::exception_ptr error) { form_->ApplicationException(error); });
+        step([&] { contacts_.Wab()->StartWatchWab(); });
+        step([&] { contacts_.Outlook()->StartWatchOutlook(); });
+      }) &&
       // The icon thread, then the info thread, now that the window they
       // serve and the settings they read exist.
       step([&] {
@@ -291,6 +300,7 @@ void TApplication::Stop() {
   // The watchers stop; a reindex still running is cancelled, which leaves
   // the index as it was.
   indexer_.reset();
+  contacts_.Stop();
   // The search's background load ends before the queue it reports to.
   index_sync_.reset();
   owner_queue_.reset();

@@ -4,6 +4,7 @@
 // steps after it do not run and the program stays up with what was set up.
 #pragma once
 
+#include "app/contact_syncs.h"
 #include "app/entry_search.h"
 #include "app/index_sync.h"
 #include "app/wiring.h"
@@ -158,6 +159,8 @@ class TApplication {
   // Its watchers report to the window's thread; it goes before the store.
   std::optional<indexing::TFileIndexer> indexer_;
   TWindowIndex window_index_{indexer_};
+  // The address-book library is looked up as this is made, before the window.
+  TContactSyncs contacts_;
   // Started once the window it serves exists; stopped first at shut-down, before anything it reaches goes.
   std::optional<win32::TIconThread> icon_thread_;
   std::optional<win32::TInfoThread> info_thread_;

@@ -58,8 +58,8 @@ TEST_F(OutlookSyncTest, ContactsBecomeEntriesAndDistributionListsArePassedOver) 
 }
 
 TEST_F(OutlookSyncTest, EachContactIsReadOncePerSync) {
-  for (int i = 0; i < 50; ++i) outlook.items.push_back(Person("P" + std::to_string(i)));
-  for (int i = 0; i < 50; ++i) AddNamed("Old" + std::to_string(i), index::ftOutlook);
+  for (int i = 0; i < 50; ++i) outlook.items.push_back(Person(std::string("P").append(std::to_string(i))));
+  for (int i = 0; i < 50; ++i) AddNamed(std::string("Old").append(std::to_string(i)), index::ftOutlook);
   sync.SyncOutlook();
   EXPECT_EQ(outlook.item_reads, 50);
   EXPECT_EQ(RowsOfType(index::ftOutlook).size(), 50u);
@@ -103,28 +103,30 @@ TEST_F(OutlookSyncTest, AnAutomationFailureGoesOnToTheCaller) {
 TEST_F(OutlookSyncTest, TheWatchedFolderFollowsTheFirstStore) {
   const struct {
     const char* what;
-    platform::TOutlookDataFile data;
+    TKind kind;
+    const char* store_file;
     bool app_data_exists;
-    std::vector<std::string> watched;
+    const char* watched;  // none: no watch
   } cases[] = {
-      {"the first store's folder", {TKind::kFile, "C:\\Mail\\Outlook.pst"}, true, {"C:\\Mail"}},
-      {"a store in a drive root", {TKind::kFile, "D:\\Outlook.pst"}, true, {"D:\\"}},
-      {"no store: nothing to watch", {TKind::kNoStore, ""}, true, {}},
-      {"stores unknown: the local application data folder",
-       {TKind::kUnknown, ""},
-       true,
-       {"C:\\Users\\li\\AppData\\Local\\Microsoft\\Outlook"}},
-      {"stores unknown and no such folder", {TKind::kUnknown, ""}, false, {}},
+      {"the first store's folder", TKind::kFile, "C:\\Mail\\Outlook.pst", true, "C:\\Mail"},
+      {"a store in a drive root", TKind::kFile, "D:\\Outlook.pst", true, "D:\\"},
+      {"no store: nothing to watch", TKind::kNoStore, "", true, nullptr},
+      {"stores unknown: the local application data folder", TKind::kUnknown, "", true,
+       "C:\\Users\\li\\AppData\\Local\\Microsoft\\Outlook"},
+      {"stores unknown and no such folder", TKind::kUnknown, "", false, nullptr},
   };
   for (const auto& c : cases) {
     indexing::testing::FakeFileSystem folders;
     if (c.app_data_exists) folders.AddFolder("C:\\Users\\li\\AppData\\Local\\Microsoft\\Outlook");
     special.paths[TOutlookSync::CSIDL_LOCAL_APPDATA] = "C:\\Users\\li\\AppData\\Local";
-    outlook.data_file = c.data;
+    outlook.data_file.kind = c.kind;
+    outlook.data_file.path = c.store_file;
     TOutlookSync local(*store, settings, TOutlookSyncServices{&outlook, &special, &folders, &clock, &watcher, &timer});
     local.StartWatchOutlook();
-    EXPECT_EQ(watcher.Folders(), c.watched) << c.what;
-    if (!c.watched.empty()) {
+    if (c.watched == nullptr) {
+      EXPECT_THAT(watcher.Folders(), IsEmpty()) << c.what;
+    } else {
+      EXPECT_THAT(watcher.Folders(), ElementsAre(c.watched)) << c.what;
       EXPECT_EQ(watcher.active.begin()->second.events, 0x50000u) << c.what;
     }
   }

@@ -101,6 +101,25 @@ TEST_F(WabSyncTest, RemovedRenamedAndDuplicateContacts) {
   EXPECT_NE(Entry("BOB")->FileId, bob.FileId);
 }
 
+TEST_F(WabSyncTest, ADeletedContactKeepsNothingWhenItComesBack) {
+  Book() = {Contact("Li", {Text(0x3003, "li@x.cn")})};
+  sync.SyncWab();
+  auto li = *Entry("Li");
+  li.VisitCount = 12;
+  li.Hot = 8;
+  li.HotKey = "Ctrl+F8";
+  store->Update(li);
+  Book() = {};
+  sync.SyncWab();
+  EXPECT_FALSE(Entry("Li"));
+  Book() = {Contact("Li", {Text(0x3003, "li@x.cn")})};
+  sync.SyncWab();
+  const auto back = *Entry("Li");
+  EXPECT_EQ(back.VisitCount, 1);
+  EXPECT_EQ(back.Hot, 1.0);
+  EXPECT_EQ(back.HotKey, "");
+}
+
 TEST_F(WabSyncTest, AnEmptyBookRemovesEveryContactButNothingElse) {
   Book() = {Contact("A"), Contact("B")};
   sync.SyncWab();

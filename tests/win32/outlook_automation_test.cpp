@@ -3,7 +3,7 @@
 #include "win32/outlook_automation.h"
 
 #include "contacts/outlook_sync.h"
-#include "stand_in_registration.h"
+#include "stand_ins/stand_in_registration.h"
 #include "win32_test_support.h"
 #include "win32/error.h"
 #include "win32/file_system.h"

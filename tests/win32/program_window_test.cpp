@@ -3,6 +3,7 @@
 // centred with the focus in the edit line, typing reaches the edit line,
 // another window taking the activation hides it and clears the line.
 #include "index/file_store.h"
+#include "stand_ins/stand_in_registration.h"
 #include "win32/handles.h"
 #include "win32/hot_keys.h"
 #include "win32/shortcut_reader.h"
@@ -14,6 +15,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -310,6 +313,52 @@ TEST_F(ProgramPinyinTest, ChineseNamesAreFoundByTheirReadingsAndInitials) {
   }
   Type(L"detu");
   EXPECT_TRUE(Rows().empty()) << "the earlier spelling is gone";
+}
+
+// The address book of the user, served by the stand-in library registered
+// where Windows keeps the real one's: the program watches the book's folder
+// from its start, and a saved book is taken in once the writes stop.
+class ProgramContactsTest : public ProgramWindowTest {
+ protected:
+  void BeforeStart() override {
+    wab_ = std::make_unique<testing::WabStandIn>(folder_ / L"Address Book" / L"li.wab");
+    wab_->Write({"mailuser", "3001001F=张三", "3003001E=zs@x.cn"});
+  }
+  std::optional<index::TFileData> Contact(const std::string& name) {
+    TSystemClock clock;
+    TShortcutReader shortcuts;
+    index::TFileStore store(folder_ / L"Tindrel.db", clock, shortcuts);
+    return store.GetOne(name, index::ftContact);
+  }
+
+  std::unique_ptr<testing::WabStandIn> wab_;
+};
+
+TEST_F(ProgramContactsTest, AContactIsFoundByNameAndInitialsAndAnEditKeepsItsHot) {
+  // A save of the book writes it more than once.
+  for (int i = 0; i < 3; ++i) wab_->Write({"mailuser", "3001001F=张三", "3003001E=zs@x.cn"});
+  ASSERT_TRUE(PumpMessagesUntil([&] { return Contact("张三").has_value(); }, std::chrono::seconds(20)));
+  EXPECT_EQ(Contact("张三")->FilePath, "zs@x.cn");
+
+  ShowByHotKey();
+  for (const wchar_t* typed : {L"张三", L"zs", L"zhangsan"}) {
+    Type(typed);
+    EXPECT_TRUE(PumpMessagesUntil([&] { return Rows() == std::vector<std::wstring>{L"张三"}; })) << Narrow(typed);
+  }
+  HideByHotKey();
+
+  {
+    TSystemClock clock;
+    TShortcutReader shortcuts;
+    index::TFileStore store(folder_ / L"Tindrel.db", clock, shortcuts);
+    auto entry = *store.GetOne("张三", index::ftContact);
+    entry.Hot = 9;
+    store.Update(entry);
+  }
+  wab_->Write({"mailuser", "3001001F=张三", "3003001E=zs@x.cn", "3A1C001E=13800138000"});
+  ASSERT_TRUE(PumpMessagesUntil([&] { return Contact("张三")->FilePath == "zs@x.cn, 13800138000"; },
+                                std::chrono::seconds(20)));
+  EXPECT_EQ(Contact("张三")->Hot, 9);
 }
 
 }  // namespace

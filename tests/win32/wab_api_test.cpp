@@ -5,7 +5,7 @@
 
 #include "contacts/wab_sync.h"
 #include "contacts/win_address_book.h"
-#include "stand_in_registration.h"
+#include "stand_ins/stand_in_registration.h"
 #include "win32_test_support.h"
 #include "win32/error.h"
 #include "win32/handles.h"

@@ -1,16 +1,17 @@
-// Registering the contact stand-ins (tests/stand_ins) in the test's Wine
-// prefix, where the real address-book library and Outlook are registered,
-// for the life of one test.
+// Registering the contact stand-ins in the Wine prefix, where the real
+// address-book library and Outlook are registered, for the life of one test
+// or benchmark. The user of this header defines TINDREL_WAB_STAND_IN and
+// TINDREL_OUTLOOK_STAND_IN as the paths of the two libraries.
 #pragma once
 
 #include "win32_test_support.h"
 #include "win32/wide.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ class RegistryKeyScope {
     const LSTATUS status =
         ::RegSetKeyValueW(root_, key.c_str(), name, type, value.c_str(),
                           static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    EXPECT_EQ(status, ERROR_SUCCESS) << win32::Narrow(key);
+    if (status != ERROR_SUCCESS) throw std::runtime_error("cannot write the registry key " + win32::Narrow(key));
   }
   void Remove() const { ::RegDeleteTreeW(root_, key_.c_str()); }
 
