@@ -95,6 +95,7 @@ win32::TFormMainServices TApplication::Services() {
   };
   services.integration = &integration_;
   services.index = &window_index_;
+  services.contacts = &contacts_;
   services.ShowAbout = [this](HWND owner) {
     win32::TFormAbout about(SupportEmail(), [this](std::string_view key) { return GetString(key); },
                             [this](std::exception_ptr error) { form_->ApplicationException(error); });
@@ -235,8 +236,8 @@ void TApplication::Start() {
         contacts_.Start(
             {&*store_, &settings_, &clock_, &*folder_watcher_, &registry_reader_, &special_folders_, &files_},
             [this](std::exception_ptr error) { form_->ApplicationException(error); });
-        step([&] { contacts_.Wab()->StartWatchWab(); });
-        step([&] { contacts_.Outlook()->StartWatchOutlook(); });
+        step([&] { contacts_.StartWatchWab(); });
+        step([&] { contacts_.StartWatchOutlook(); });
       }) &&
       // The icon thread, then the info thread, now that the window they
       // serve and the settings they read exist.

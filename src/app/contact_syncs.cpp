@@ -1,5 +1,7 @@
 #include "app/contact_syncs.h"
 
+#include <stdexcept>
+
 namespace tindrel::app {
 
 void TContactSyncs::Start(const TContactSyncPorts& ports, win32::ExceptionSink sink) {
@@ -19,6 +21,16 @@ void TContactSyncs::Stop() noexcept {
   outlook_.reset();
   settle_timer_.reset();
   timerOutlook.reset();
+}
+
+contacts::TWabSync& TContactSyncs::GetWab() {
+  if (!wab_) throw std::logic_error("The contact syncs are not started.");
+  return *wab_;
+}
+
+contacts::TOutlookSync& TContactSyncs::GetOutlook() {
+  if (!outlook_) throw std::logic_error("The contact syncs are not started.");
+  return *outlook_;
 }
 
 }  // namespace tindrel::app

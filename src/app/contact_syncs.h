@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "win32/boundary.h"
 #include "win32/locale_format.h"
+#include "win32/main_window_services.h"
 #include "win32/outlook_automation.h"
 #include "win32/wab_api.h"
 #include "win32/window_timer.h"
@@ -34,7 +35,8 @@ struct TContactSyncPorts {
   const platform::IFileSystem* files = nullptr;
 };
 
-class TContactSyncs {
+// The window's contact commands, until Start failing with a clear error.
+class TContactSyncs final : public win32::IContactCommands {
  public:
   TContactSyncs() = default;
   TContactSyncs(const TContactSyncs&) = delete;
@@ -43,14 +45,20 @@ class TContactSyncs {
   // Once the store, the settings and the folder watcher are there; the
   // countdowns' errors go to `sink` (the exception report).
   void Start(const TContactSyncPorts& ports, win32::ExceptionSink sink);
-  bool Started() const noexcept { return wab_.has_value(); }
-  // Null before Start and after Stop.
-  contacts::TWabSync* Wab() noexcept { return wab_ ? &*wab_ : nullptr; }
-  contacts::TOutlookSync* Outlook() noexcept { return outlook_ ? &*outlook_ : nullptr; }
   // The watches and countdowns end; the store may go after this.
   void Stop() noexcept;
 
+  void SyncWab() override { GetWab().SyncWab(); }
+  void StartWatchWab() override { GetWab().StartWatchWab(); }
+  void StopWatchWab() override { GetWab().StopWatchWab(); }
+  void SyncOutlook() override { GetOutlook().SyncOutlook(); }
+  void StartWatchOutlook() override { GetOutlook().StartWatchOutlook(); }
+  void StopWatchOutlook() override { GetOutlook().StopWatchOutlook(); }
+
  private:
+  contacts::TWabSync& GetWab();
+  contacts::TOutlookSync& GetOutlook();
+
   win32::TWabApi wab_api_;
   win32::TWin32LocaleFormat locale_;
   win32::TOutlookAutomation outlook_automation_;

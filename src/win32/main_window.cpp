@@ -97,6 +97,7 @@ TFormMain::TFormMain(HINSTANCE instance, TFormMainServices services)
     RegHotKey();
   };
   targets.index = services_.index;
+  targets.contacts = services_.contacts;
   targets.integration = services_.integration;
   targets.RunConfigDialog = services_.RunConfigDialog;
   if (!targets.RunConfigDialog) {

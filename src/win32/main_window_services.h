@@ -96,6 +96,18 @@ class IIndexCommands {
   virtual void StopWatch() = 0;
 };
 
+// The contact syncs as the window's commands use them.
+class IContactCommands {
+ public:
+  virtual ~IContactCommands() = default;
+  virtual void SyncWab() = 0;
+  virtual void StartWatchWab() = 0;
+  virtual void StopWatchWab() = 0;
+  virtual void SyncOutlook() = 0;
+  virtual void StartWatchOutlook() = 0;
+  virtual void StopWatchOutlook() = 0;
+};
+
 class IWindowSettings {
  public:
   virtual ~IWindowSettings() = default;
@@ -153,6 +165,8 @@ struct TFormMainServices {
   std::function<void(HWND owner)> ShowAbout;
   // The file index; null until the program has one.
   IIndexCommands* index = nullptr;
+  // The contact syncs; null when the program has none.
+  IContactCommands* contacts = nullptr;
   // Autostart, Send To and Explorer's verb; null when not registered.
   TSystemIntegration* integration = nullptr;
   // Opens an address or a file with the shell (the user guide); empty for

@@ -26,7 +26,7 @@ bool TWindowCommands::Carried(TMenuCommand command) const {
     case miAutoIndexOutlookContacts:
     case miArrangeIndexSyncWindowsAddressBook:
     case miArrangeIndexSyncOutlookContacts:
-      return false;  // the contacts are not part of this program yet
+      return targets_.contacts != nullptr;
     case miOnlineHelp:
       return static_cast<bool>(targets_.OpenHelp);
     case miAboutTindrel:
@@ -100,7 +100,11 @@ void TWindowCommands::DoConfig() {
   RefreshAutoIndexMenus();
   settings.SaveConfig();
   if (plan.ReregisterHotKey && targets_.ReregisterHotKey) targets_.ReregisterHotKey();
-  // The contact syncs of the plan come with the contacts.
+  // The contacts first: a first start syncs both whatever the switches say.
+  if (IContactCommands* contacts = targets_.contacts) {
+    if (plan.SyncWab) contacts->SyncWab();
+    if (plan.SyncOutlook) contacts->SyncOutlook();
+  }
   IIndexCommands* index = targets_.index;
   if (plan.UpdateFilter) {
     // Without a file index no first index can be built: Cached stays as it
@@ -214,8 +218,36 @@ void TWindowCommands::Run(UINT command) {
       ToggleFolders(TSettingFlag::AutoIndexFavorites, miAutoIndexFavorites, settings::kCommonFavorites,
                     settings::kFavorites);
       break;
+    case miAutoIndexWindowsAddressBook:
+      // Off stops the watch and leaves the entries; on takes the book in first.
+      ToggleSetting(TSettingFlag::AutoIndexWindowsAddressBook, miAutoIndexWindowsAddressBook);
+      if (settings.Flag(TSettingFlag::AutoIndexWindowsAddressBook)) {
+        targets_.contacts->SyncWab();
+        targets_.contacts->StartWatchWab();
+      } else {
+        targets_.contacts->StopWatchWab();
+      }
+      break;
+    case miAutoIndexOutlookContacts:
+      ToggleSetting(TSettingFlag::AutoIndexOutlookContacts, miAutoIndexOutlookContacts);
+      if (settings.Flag(TSettingFlag::AutoIndexOutlookContacts)) {
+        targets_.contacts->SyncOutlook();
+        targets_.contacts->StartWatchOutlook();
+      } else {
+        targets_.contacts->StopWatchOutlook();
+      }
+      break;
     case miArrangeIndexReindexFiles:
       targets_.index->UpdateFilter({});
+      break;
+    case miArrangeIndexSyncWindowsAddressBook:
+      targets_.contacts->SyncWab();
+      // Rows already listed may have changed or gone.
+      if (targets_.RowsChanged) targets_.RowsChanged();
+      break;
+    case miArrangeIndexSyncOutlookContacts:
+      targets_.contacts->SyncOutlook();
+      if (targets_.RowsChanged) targets_.RowsChanged();
       break;
     case miArrangeIndexClearManuallyAddedFiles: ClearType(index::ftManual); break;
     case miArrangeIndexClearDosCommands: ClearType(index::ftCommand); break;

@@ -3,7 +3,7 @@
 // check mark and carries out its consequence; the index commands act on the
 // store and the file index; Config runs the configuration dialog and exactly
 // the re-indexing its changes require. An item is enabled when this program
-// carries its command (the contact syncs come with the contacts).
+// carries its command.
 #pragma once
 
 #include "settings/config_plan.h"
@@ -41,6 +41,8 @@ struct TCommandTargets {
   std::function<void()> ReregisterHotKey;
   // The file index; null until the program has one.
   IIndexCommands* index = nullptr;
+  // The contact syncs; null when the program has none.
+  IContactCommands* contacts = nullptr;
   // Autostart, Send To and Explorer's verb; null when not registered.
   TSystemIntegration* integration = nullptr;
   // Shows the configuration dialog with these values; the edited values

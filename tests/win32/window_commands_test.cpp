@@ -39,6 +39,18 @@ class FakeIndex : public IIndexCommands {
   std::function<void()> pending;
 };
 
+// Records what the contact syncs are asked to do.
+class FakeContacts : public IContactCommands {
+ public:
+  void SyncWab() override { calls.push_back("SyncWab"); }
+  void StartWatchWab() override { calls.push_back("StartWatchWab"); }
+  void StopWatchWab() override { calls.push_back("StopWatchWab"); }
+  void SyncOutlook() override { calls.push_back("SyncOutlook"); }
+  void StartWatchOutlook() override { calls.push_back("StartWatchOutlook"); }
+  void StopWatchOutlook() override { calls.push_back("StopWatchOutlook"); }
+  std::vector<std::string> calls;
+};
+
 // The items of a menu: "number caption", submenus as "> caption" followed
 // by their items indented.
 void ListItems(HMENU menu, std::vector<std::wstring>& items, const std::wstring& indent = L"") {
@@ -69,7 +81,7 @@ class WindowCommandsTest : public ::testing::Test {
     parts_.store.entries = parts_.search.entries;
   }
 
-  std::unique_ptr<TFormMain> Make(bool with_index = true) {
+  std::unique_ptr<TFormMain> Make(bool with_index = true, bool with_contacts = true) {
     TFormMainServices services = parts_.Services();
     services.GetString = [this](std::string_view key) {
       return std::string(parts_.settings.language_id == 2052 ? "zh " : "") + std::string(key);
@@ -79,6 +91,7 @@ class WindowCommandsTest : public ::testing::Test {
       return false;
     };
     services.index = with_index ? &index_ : nullptr;
+    services.contacts = with_contacts ? &contacts_ : nullptr;
     services.RunConfigDialog = [this](const settings::TConfigInput& values) {
       shown_ = values;
       return answer_;
@@ -115,6 +128,7 @@ class WindowCommandsTest : public ::testing::Test {
 
   testing::FakeParts parts_;
   FakeIndex index_;
+  FakeContacts contacts_;
   std::optional<settings::TConfigInput> shown_;
   std::optional<settings::TConfigInput> answer_;
   std::vector<std::wstring> opened_;
@@ -132,6 +146,7 @@ TEST_F(WindowCommandsTest, AFirstConfirmedDialogReindexesAndIsCachedOnlyOnceTheI
   Command(*form, miConfig);
   ASSERT_TRUE(shown_);
   EXPECT_EQ(index_.calls, std::vector<std::string>{"UpdateFilter"});
+  EXPECT_EQ(contacts_.calls, (std::vector<std::string>{"SyncWab", "SyncOutlook"})) << "whatever the switches say";
   EXPECT_FALSE(parts_.settings.cached);
   const int saves = parts_.settings.saves;
   index_.Commit();
@@ -160,6 +175,7 @@ TEST_F(WindowCommandsTest, LaterTurningOnTwoFoldersIndexesTheirPairsAndAHotKeyCh
   answer_ = edited;
   Command(*form, miConfig);
   EXPECT_EQ(index_.calls, (std::vector<std::string>{"25", "16", "31", "6"}));
+  EXPECT_TRUE(contacts_.calls.empty()) << "no contact switch was turned on";
   EXPECT_TRUE(form->Commands().Menu().Checked(miAutoIndexDesktop)) << "the marks follow the dialog";
   EXPECT_EQ(parts_.settings.hot_key, settings::scCtrl | settings::scAlt | 'J');
   EXPECT_TRUE(parts_.settings.cached);
@@ -188,15 +204,58 @@ TEST_F(WindowCommandsTest, FolderSwitchesIndexTheirPairWhenTurnedOnAndReindexRun
   EXPECT_EQ(parts_.settings.saves, 2);
 }
 
-TEST_F(WindowCommandsTest, ContactCommandsStayDisabledAndEveryOtherCommandIsThere) {
+TEST_F(WindowCommandsTest, LaterTurningOnAContactSwitchInTheDialogSyncsThatOneOnly) {
   auto form = Make();
+  parts_.settings.cached = true;
+  parts_.settings.SetFlag(TSettingFlag::AutoIndexOutlookContacts, false);
+  settings::TConfigInput edited = parts_.settings.ConfigInput();
+  edited.AutoIndexOutlookContacts = true;
+  answer_ = edited;
+  Command(*form, miConfig);
+  EXPECT_EQ(contacts_.calls, std::vector<std::string>{"SyncOutlook"});
+  EXPECT_TRUE(form->Commands().Menu().Checked(miAutoIndexOutlookContacts));
+}
+
+TEST_F(WindowCommandsTest, ContactSwitchesSyncAndWatchWhenOnAndStopWatchingWhenOff) {
+  auto form = Make();
+  parts_.settings.SetFlag(TSettingFlag::AutoIndexWindowsAddressBook, true);
+  parts_.settings.SetFlag(TSettingFlag::AutoIndexOutlookContacts, false);
+  form->Commands().ApplySettingMarks();
+  const struct {
+    TMenuCommand command;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {miAutoIndexWindowsAddressBook, {"StopWatchWab"}},
+      {miAutoIndexWindowsAddressBook, {"SyncWab", "StartWatchWab"}},
+      {miAutoIndexOutlookContacts, {"SyncOutlook", "StartWatchOutlook"}},
+      {miAutoIndexOutlookContacts, {"StopWatchOutlook"}},
+      {miArrangeIndexSyncWindowsAddressBook, {"SyncWab"}},
+      {miArrangeIndexSyncOutlookContacts, {"SyncOutlook"}},
+  };
+  int saves = parts_.settings.saves;
+  for (const auto& c : cases) {
+    contacts_.calls.clear();
+    Command(*form, c.command);
+    EXPECT_EQ(contacts_.calls, c.calls) << MenuItemName(c.command);
+    const bool toggles = c.command == miAutoIndexWindowsAddressBook || c.command == miAutoIndexOutlookContacts;
+    EXPECT_EQ(parts_.settings.saves, saves + (toggles ? 1 : 0)) << MenuItemName(c.command);
+    saves = parts_.settings.saves;
+  }
+  EXPECT_TRUE(form->Commands().Menu().Checked(miAutoIndexWindowsAddressBook));
+  EXPECT_FALSE(form->Commands().Menu().Checked(miAutoIndexOutlookContacts));
+}
+
+TEST_F(WindowCommandsTest, ContactCommandsNeedTheContactsAndEveryOtherCommandIsThere) {
+  auto with_contacts = Make();
+  auto without = Make(true, false);
   for (TMenuCommand contact : {miAutoIndexWindowsAddressBook, miAutoIndexOutlookContacts,
                                miArrangeIndexSyncWindowsAddressBook, miArrangeIndexSyncOutlookContacts}) {
-    EXPECT_FALSE(form->Commands().Menu().Enabled(contact)) << MenuItemName(contact);
+    EXPECT_TRUE(with_contacts->Commands().Menu().Enabled(contact)) << MenuItemName(contact);
+    EXPECT_FALSE(without->Commands().Menu().Enabled(contact)) << MenuItemName(contact);
   }
   for (TMenuCommand ready : {miConfig, miShowTrayIcon, miCheckForUpdate, miAutoIndexAllPrograms,
                              miArrangeIndexReindexFiles, miArrangeIndexClearKeywords, miExit, miOnlineHelp}) {
-    EXPECT_TRUE(form->Commands().Menu().Enabled(ready)) << MenuItemName(ready);
+    EXPECT_TRUE(without->Commands().Menu().Enabled(ready)) << MenuItemName(ready);
   }
 }
 
