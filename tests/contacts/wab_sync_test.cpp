@@ -159,11 +159,16 @@ TEST_F(WabSyncTest, AFailingContactEndsTheSyncKeepingWhatWasDone) {
 TEST_F(WabSyncTest, ASecondSyncWithoutChangesWritesNothing) {
   Book() = {Contact("A", {Text(0x3003, "a@x.cn")}), Contact("B")};
   EXPECT_EQ(sync.SyncWab(), (TContactSyncCounts{0, 2, 0, 0}));
-  index::testing::RecordingListener listener;
+  struct : index::IFileChangeListener {
+    int writes = 0;
+    void RowStored(const index::TFileData&) override { ++writes; }
+    void RowDeleted(std::int32_t) override { ++writes; }
+    void HotDivided(double) override { ++writes; }
+  } listener;
   store->AddListener(listener);
   EXPECT_EQ(sync.SyncWab(), (TContactSyncCounts{0, 0, 0, 2}));
   store->RemoveListener(listener);
-  EXPECT_THAT(listener.events, IsEmpty());
+  EXPECT_EQ(listener.writes, 0);
   EXPECT_EQ(library.props_read, 4);  // each contact read once per sync
 }
 
