@@ -335,6 +335,9 @@ class ProgramContactsTest : public ProgramWindowTest {
 };
 
 TEST_F(ProgramContactsTest, AContactIsFoundByNameAndInitialsAndAnEditKeepsItsHot) {
+  // The program is up (its index open and brought to the current form) once
+  // the first fill lists the built-in rows.
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !Rows().empty(); }));
   // A save of the book writes it more than once.
   for (int i = 0; i < 3; ++i) wab_->Write({"mailuser", "3001001F=张三", "3003001E=zs@x.cn"});
   ASSERT_TRUE(PumpMessagesUntil([&] { return Contact("张三").has_value(); }, std::chrono::seconds(20)));
