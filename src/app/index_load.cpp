@@ -27,7 +27,15 @@ std::exception_ptr Stopped() {
 TIndexLoad::TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
                        std::function<void()> progress)
     : reader_(std::move(reader)), decay_(std::move(decay)), on_progress_(std::move(progress)) {
-  reader_->ReadThrough(decay_.get());
+  // The read sees the decay as it stands now, through a view of its own: no
+  // step runs before the read ends, and taking turns with the owner's reads
+  // on the decay's mutex would hold each of them for the whole read. A row
+  // the owner keeps from the decay meanwhile comes again through its
+  // change reports.
+  if (decay_) {
+    read_view_.emplace(decay_->Note());
+    reader_->ReadThrough(&*read_view_);
+  }
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -70,6 +78,7 @@ void TIndexLoad::Run() noexcept {
   changed_.notify_all();
   if (on_progress_) on_progress_();
 
+  reader_->ReadThrough(nullptr);
   std::exception_ptr decay_error;
   if (decay_ && !rows_error) {
     try {

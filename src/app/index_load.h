@@ -8,10 +8,11 @@
 //   Writes this process makes meanwhile reach the search again through the
 //   change reports its owner keeps (TIndexSync); replaying a write the read
 //   already saw changes nothing.
-// - Until the decay is complete, every connection of this process that reads
-//   through it (the owner's, and this one for the read) sees Hot as the whole
-//   decay will leave it, and a row the owner writes back is kept from the
-//   steps still to come (pending_hot_decay.h). Each step holds the write lock
+// - Until the decay is complete, the owner's connection reads through it and
+//   sees Hot as the whole decay will leave it, and a row the owner writes
+//   back is kept from the steps still to come (pending_hot_decay.h). The read
+//   here sees the decay as it stood when it began, through a view of its own
+//   (no step runs before it ends), so it never holds up the owner's reads. Each step holds the write lock
 //   for a fraction of a second and then pauses, so no other writer waits long.
 // - The owner's destructor stops the thread: a read in progress is dropped,
 //   a step in progress rolls back; the store's note of the steps done lets
@@ -28,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace tindrel::app {
@@ -67,6 +69,7 @@ class TIndexLoad {
 
   std::unique_ptr<index::TFileStore> reader_;
   std::unique_ptr<index::TPendingHotDecay> decay_;
+  std::optional<index::TPendingHotDecay> read_view_;  // the decay as the read sees it
   std::function<void()> on_progress_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -60,6 +60,11 @@ class TPendingHotDecay {
   };
 
   std::int64_t Day() const { return note_.day; }
+  // How far it has come now.
+  THotDecayNote Note() const {
+    std::lock_guard lock(mutex_);
+    return note_;
+  }
 
   // Runs `read`, giving it the view of the moment.
   template <typename Read>
