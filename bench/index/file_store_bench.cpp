@@ -1,14 +1,15 @@
-// The index store under load. 1,000,000 generated entries (mixed Chinese and
-// Latin names, FullName computed with the pinyin spell codes) are inserted
-// into a new database in transactions of 100,000 rows, twice: in random
-// folder order (the worst case for the path index) and folder by folder (as a
-// reindex walks). On the first database, 100,000 IsExist and 100,000 GetOne
-// look-ups by path follow: half of them in other letter case, one in ten of a
-// path that is not stored. Then a batch of 100,000 new entries in one
-// transaction into that table of 1,000,000 (contact syncs and large add
-// batches write so). Last, the same inserts one statement per row
-// without a transaction, on a smaller count, against one transaction for that
-// count, for the ratio.
+// The index store under load, on 1,000,000 generated entries (mixed Chinese
+// and Latin names in random folder order, FullName computed with the pinyin
+// spell codes), built once with the batch insert in batches of 100,000.
+// On that table:
+//   - 100,000 IsExist and 100,000 GetOne look-ups by path: half of them in
+//     other letter case, one in ten of a path that is not stored;
+//   - a batch of 100,000 new entries into the 1,000,000 (contact syncs and
+//     large add batches write so), each time into a fresh copy of the table:
+//     one Insert per row inside one transaction (the way before the batch
+//     insert) against the batch insert, alternated, the same run;
+//   - last, on a small count, one statement per row without a transaction
+//     against one transaction, for that ratio.
 //
 // Run: index_bench [folder] (a Release build without sanitizers). The
 // databases go to a new folder under `folder` (default: the system's
@@ -17,10 +18,13 @@
 #include "pinyin/gbk.h"
 #include "text/case_fold.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
+#include <time.h>
 #include <string>
 #include <vector>
 
@@ -79,10 +83,9 @@ class Generator {
   std::mt19937 random_{20240601};
 };
 
-enum class Order { kRandomFolders, kFolderByFolder };
-
-// Paths of distinct files in kFolders folders under `drive`.
-std::vector<std::string> MakePaths(Generator& generate, int count, std::string_view drive, Order order) {
+// Paths of distinct files in kFolders folders under `drive`, in random
+// folder order (the worst case for the path index).
+std::vector<std::string> MakePaths(Generator& generate, int count, std::string_view drive) {
   std::vector<std::string> folders;
   for (int i = 0; i < kFolders; ++i) {
     folders.push_back(std::string(drive) + "\\" + generate.Name() + "\\" + generate.Latin() + std::to_string(i));
@@ -90,39 +93,62 @@ std::vector<std::string> MakePaths(Generator& generate, int count, std::string_v
   std::vector<std::string> paths;
   paths.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const int folder = order == Order::kFolderByFolder
-                           ? static_cast<int>(static_cast<long long>(i) * kFolders / count)
-                           : generate.Pick(0, kFolders - 1);
-    paths.push_back(folders[static_cast<std::size_t>(folder)] + "\\" + generate.Name() + " " + std::to_string(i) +
-                    generate.Extension());
+    paths.push_back(folders[static_cast<std::size_t>(generate.Pick(0, kFolders - 1))] + "\\" + generate.Name() + " " +
+                    std::to_string(i) + generate.Extension());
   }
   return paths;
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// An entry of the path as a reindex makes it, written with Insert(AFileData).
-void Insert(index::TFileStore& store, std::string_view path) {
-  index::TFileData entry = store.GetFileData(path);
-  entry.FileType = index::ftAuto;
-  store.Insert(entry);
+// Processor time of this process (user and system), which the other loads of
+// a shared machine disturb far less than the time on the wall.
+double ProcessSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Inserts `paths` in transactions of `batch` rows (0: one statement per row,
-// no transaction); returns inserts per second.
-double InsertAll(index::TFileStore& store, const std::vector<std::string>& paths, int batch) {
+// The entry of a path as an indexing caller builds it.
+index::TFileData Entry(index::TFileStore& store, std::string_view path) {
+  index::TFileData entry = store.GetFileData(path);
+  entry.FileType = index::ftAuto;
+  return entry;
+}
+
+enum class Way { kRowByRow, kOneTransaction, kBatch };
+
+// Inserts `paths` in transactions of `batch` rows the given way (kRowByRow:
+// one statement per row, no transaction); returns inserts per second.
+double InsertAll(index::TFileStore& store, const std::vector<std::string>& paths, std::size_t batch, Way way) {
   const auto start = Clock::now();
-  if (batch == 0) {
-    for (const std::string& path : paths) Insert(store, path);
-  } else {
-    for (std::size_t first = 0; first < paths.size(); first += static_cast<std::size_t>(batch)) {
+  if (way == Way::kRowByRow) {
+    for (const std::string& path : paths) {
+      index::TFileData entry = Entry(store, path);
+      store.Insert(entry);
+    }
+  }
+  for (std::size_t first = 0; way != Way::kRowByRow && first < paths.size(); first += batch) {
+    const std::size_t end = std::min(paths.size(), first + batch);
+    if (way == Way::kOneTransaction) {
       index::TTransaction transaction(store);
-      const std::size_t end = std::min(paths.size(), first + static_cast<std::size_t>(batch));
-      for (std::size_t i = first; i < end; ++i) Insert(store, paths[i]);
+      for (std::size_t i = first; i < end; ++i) {
+        index::TFileData entry = Entry(store, paths[i]);
+        store.Insert(entry);
+      }
       transaction.Commit();
+    } else {
+      std::vector<index::TFileData> entries;
+      entries.reserve(end - first);
+      for (std::size_t i = first; i < end; ++i) entries.push_back(Entry(store, paths[i]));
+      store.Insert(entries);
     }
   }
   return static_cast<double>(paths.size()) / Seconds(Clock::now() - start);
+}
+
+void RemoveDatabase(const std::filesystem::path& file) {
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
 }
 
 template <typename Lookup>
@@ -135,6 +161,17 @@ void TimeLookups(const char* what, const std::vector<std::string>& probes, Looku
               seconds * 1e6 / static_cast<double>(probes.size()), found);
 }
 
+const char* Uptime() {
+  static char text[128];
+  text[0] = 0;
+  if (std::FILE* file = std::fopen("/proc/loadavg", "r")) {
+    if (!std::fgets(text, sizeof text, file)) text[0] = 0;
+    std::fclose(file);
+  }
+  if (char* end = std::strchr(text, '\n')) *end = 0;
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,17 +181,17 @@ int main(int argc, char** argv) {
   const FixedClock clock;
   const NoShortcuts shortcuts;
   Generator generate;
+  std::printf("load average at the start: %s\n", Uptime());
 
-  double batched_rate = 0;
+  const std::filesystem::path table = folder / "Million.db";
+  const std::vector<std::string> more = MakePaths(generate, kBatch, "g:");
   {
-    const std::vector<std::string> paths = MakePaths(generate, kEntries, "d:", Order::kRandomFolders);
-    index::TFileStore store(folder / "Random.db", clock, shortcuts);
+    const std::vector<std::string> paths = MakePaths(generate, kEntries, "d:");
+    index::TFileStore store(table, clock, shortcuts);
     store.SyncDb();
-    batched_rate = InsertAll(store, paths, kBatch);
-    std::printf("insert %d entries, random folder order, transactions of %d: %.0f inserts/s (%.2f us each)\n",
-                kEntries, kBatch, batched_rate, 1e6 / batched_rate);
-    std::printf("database size: %.1f MB\n",
-                static_cast<double>(std::filesystem::file_size(folder / "Random.db")) / 1e6);
+    const double rate = InsertAll(store, paths, kBatch, Way::kBatch);
+    std::printf("build: %d entries into an empty table, batches of %d: %.0f inserts/s\n", kEntries, kBatch, rate);
+    std::printf("database size: %.1f MB\n", static_cast<double>(std::filesystem::file_size(table)) / 1e6);
 
     std::vector<std::string> probes;
     probes.reserve(kLookups);
@@ -166,36 +203,55 @@ int main(int argc, char** argv) {
     }
     TimeLookups("IsExist", probes, [&](const std::string& path) { return store.IsExist(path); });
     TimeLookups("GetOne ", probes, [&](const std::string& path) { return store.GetOne(path, index::ftAuto); });
+    store.Checkpoint();
+  }
 
-    const std::vector<std::string> more = MakePaths(generate, kBatch, "g:", Order::kRandomFolders);
-    const double more_rate = InsertAll(store, more, kBatch);
-    std::printf("insert %d new entries into %d, one transaction: %.0f inserts/s (%.2f us each)\n", kBatch, kEntries,
-                more_rate, 1e6 / more_rate);
+  // Each round on a fresh copy of the table, so that every way meets the
+  // same 1,000,000 rows; the ways take turns, twice.
+  const std::filesystem::path copy = folder / "Copy.db";
+  struct Round {
+    const char* name;
+    Way way;
+    double best_rate = 0;
+    double best_cpu = 1e9;
+  };
+  Round rounds[] = {{"one Insert per row in one transaction", Way::kOneTransaction},
+                    {"batch insert                         ", Way::kBatch}};
+  for (int turn = 0; turn < 2; ++turn) {
+    for (Round& round : rounds) {
+      RemoveDatabase(copy);
+      std::filesystem::copy_file(table, copy);
+      index::TFileStore store(copy, clock, shortcuts);
+      store.SyncDb();
+      const double cpu_start = ProcessSeconds();
+      const double rate = InsertAll(store, more, kBatch, round.way);
+      const double cpu = (ProcessSeconds() - cpu_start) * 1e6 / kBatch;
+      round.best_rate = std::max(round.best_rate, rate);
+      round.best_cpu = std::min(round.best_cpu, cpu);
+      std::printf("%d new entries into %d, %s: %6.0f inserts/s (%5.2f us each, %5.2f us of processor; load %s)\n",
+                  kBatch, kEntries, round.name, rate, 1e6 / rate, cpu, Uptime());
+    }
   }
-  {
-    const std::vector<std::string> paths = MakePaths(generate, kEntries, "f:", Order::kFolderByFolder);
-    index::TFileStore store(folder / "Walk.db", clock, shortcuts);
-    store.SyncDb();
-    const double rate = InsertAll(store, paths, kBatch);
-    std::printf("insert %d entries, folder by folder, transactions of %d: %.0f inserts/s (%.2f us each)\n", kEntries,
-                kBatch, rate, 1e6 / rate);
+  for (const Round& round : rounds) {
+    std::printf("best of two, %s: %6.0f inserts/s, %5.2f us of processor each; %.2f times the rate of one Insert "
+                "per row\n",
+                round.name, round.best_rate, round.best_cpu, round.best_rate / rounds[0].best_rate);
   }
-  std::filesystem::remove(folder / "Random.db");
-  std::filesystem::remove(folder / "Walk.db");
+  RemoveDatabase(copy);
+  RemoveDatabase(table);
   {
-    const std::vector<std::string> paths = MakePaths(generate, kSmallCount, "e:", Order::kRandomFolders);
+    const std::vector<std::string> paths = MakePaths(generate, kSmallCount, "e:");
     index::TFileStore single_store(folder / "Single.db", clock, shortcuts);
     single_store.SyncDb();
-    const double single_rate = InsertAll(single_store, paths, 0);
+    const double single_rate = InsertAll(single_store, paths, 0, Way::kRowByRow);
     index::TFileStore batch_store(folder / "Batch.db", clock, shortcuts);
     batch_store.SyncDb();
-    const double batch_rate = InsertAll(batch_store, paths, kSmallCount);
-    std::printf("insert %d entries one statement each, no transaction: %.0f inserts/s; in one transaction: %.0f "
+    const double batch_rate = InsertAll(batch_store, paths, kSmallCount, Way::kBatch);
+    std::printf("insert %d entries one statement each, no transaction: %.0f inserts/s; as one batch: %.0f "
                 "inserts/s (%.1f times as fast)\n",
                 kSmallCount, single_rate, batch_rate, batch_rate / single_rate);
-    std::printf("the %d-entry batched rate is %.1f times the one-statement rate\n", kEntries,
-                batched_rate / single_rate);
   }
+  std::printf("load average at the end: %s\n", Uptime());
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return 0;

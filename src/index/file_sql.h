@@ -8,6 +8,7 @@
 // index holds every row they can match.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tindrel::index::file_sql {
@@ -82,9 +83,38 @@ inline constexpr std::string_view kSelectMeta = "SELECT Value FROM Meta WHERE Na
 inline constexpr std::string_view kUpsertMeta =
     "INSERT INTO Meta(Name, Value) VALUES(?1, ?2) ON CONFLICT(Name) DO UPDATE SET Value = excluded.Value";
 
+#define TINDREL_INSERT_INTO                                                                                    \
+  " INTO File(FileName, FullName, FilePath, FileExt, FileParam, FileType, VisitTime, VisitCount, Hot, HotKey, " \
+  "NameKey, PathKey) VALUES"
 inline constexpr std::string_view kInsert =
-    "INSERT INTO File(FileName, FullName, FilePath, FileExt, FileParam, FileType, VisitTime, VisitCount, Hot, "
-    "HotKey, NameKey, PathKey) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+    "INSERT" TINDREL_INSERT_INTO "(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+// The values of one row of kInsert, in the order of its parameters.
+inline constexpr int kInsertValues = 12;
+// Rows of one statement of a batch insert. The work of a statement itself
+// (reading and writing back the AUTOINCREMENT counter, starting and ending)
+// is then paid once for this many rows; 64 rows of 12 values stay under the
+// 999 parameters of the smallest SQLite builds.
+inline constexpr int kInsertBlockRows = 64;
+// kInsert with `rows` lists of values: ?1..?12 the first row, ?13..?24 the
+// second, and so on.
+//
+// OR FAIL: a statement of many rows that may stop half-way with ABORT (the
+// default) has the engine copy every page it changes aside first, to undo
+// its own part alone; that doubles the writing. A failure ends the whole
+// batch anyway, whose transaction or savepoint then undoes it all.
+inline std::string InsertBlock(int rows) {
+  std::string text = "INSERT OR FAIL" TINDREL_INSERT_INTO;
+  for (int row = 0; row < rows; ++row) {
+    text += row == 0 ? "(" : ", (";
+    for (int value = 1; value <= kInsertValues; ++value) {
+      if (value > 1) text += ", ";
+      text += '?' + std::to_string(row * kInsertValues + value);
+    }
+    text += ')';
+  }
+  return text;
+}
+#undef TINDREL_INSERT_INTO
 inline constexpr std::string_view kUpdate =
     "UPDATE File SET FileName = ?1, FullName = ?2, FilePath = ?3, FileExt = ?4, FileParam = ?5, FileType = ?6, "
     "VisitTime = ?7, VisitCount = ?8, Hot = ?9, HotKey = ?10, NameKey = ?11, PathKey = ?12 WHERE FileId = ?13 "

@@ -82,20 +82,21 @@ std::int64_t SingleNumber(sql::Statement& statement) {
   return statement.Int(0);
 }
 
-// Binds ?1..?12 of an insert or full update: the ten columns, then the keys.
-void BindEntry(sql::Statement& statement, const TFileData& entry, const std::string& visit_time) {
-  statement.Bind(1, entry.FileName)
-      .Bind(2, entry.FullName)
-      .Bind(3, entry.FilePath)
-      .Bind(4, entry.FileExt)
-      .Bind(5, entry.FileParam)
-      .Bind(6, std::int64_t{entry.FileType})
-      .Bind(7, visit_time)
-      .Bind(8, std::int64_t{entry.VisitCount})
-      .Bind(9, entry.Hot)
-      .Bind(10, entry.HotKey)
-      .Bind(11, text::FoldCase(entry.FileName))
-      .Bind(12, text::FoldCase(entry.FilePath));
+// Binds ?1..?12 of an insert or full update, each moved on by `offset` (the
+// row of a batch insert): the ten columns, then the keys.
+void BindEntry(sql::Statement& statement, const TFileData& entry, std::string_view path_key, int offset = 0) {
+  statement.Bind(offset + 1, entry.FileName)
+      .Bind(offset + 2, entry.FullName)
+      .Bind(offset + 3, entry.FilePath)
+      .Bind(offset + 4, entry.FileExt)
+      .Bind(offset + 5, entry.FileParam)
+      .Bind(offset + 6, std::int64_t{entry.FileType})
+      .Bind(offset + 7, VisitTimeToText(entry.VisitTime))
+      .Bind(offset + 8, std::int64_t{entry.VisitCount})
+      .Bind(offset + 9, entry.Hot)
+      .Bind(offset + 10, entry.HotKey)
+      .Bind(offset + 11, text::FoldCase(entry.FileName))
+      .Bind(offset + 12, path_key);
 }
 
 // Binds ?1..?3 of a statement on the rows at or below a folder.
@@ -263,29 +264,101 @@ std::int32_t TFileStore::Insert(TFileData& AFileData) {
 
 void TFileStore::BuildEntryFullName(TFileData& entry) const { entry.FullName = BuildFullName(entry.FileName, spell_); }
 
-std::int32_t TFileStore::InsertRow(const TFileData& entry) {
+std::int32_t TFileStore::InsertRow(const TFileData& entry) { return InsertRow(entry, text::FoldCase(entry.FilePath)); }
+
+std::int32_t TFileStore::InsertRow(const TFileData& entry, std::string_view path_key) {
   sql::Statement& statement = Cached(Sql::kInsert);
-  BindEntry(statement, entry, VisitTimeToText(entry.VisitTime));
+  BindEntry(statement, entry, path_key);
   statement.Run();
   const auto id = static_cast<std::int32_t>(connection_.LastInsertRowId());
-  if (!listeners_.empty()) {
-    TFileData stored = entry;
-    stored.FileId = id;
-    stored.VisitTime = StoredVisitTime(entry.VisitTime);
-    for (std::string* s : {&stored.FileName, &stored.FullName, &stored.FilePath, &stored.FileExt,
-                           &stored.FileParam, &stored.HotKey}) {
-      if (!text::IsValidUtf8(*s)) *s = sql::AsStoredText(*s);
-    }
-    Report(std::move(stored));
-  }
+  ReportInserted(entry, id);
   return id;
+}
+
+void TFileStore::ReportInserted(const TFileData& entry, std::int32_t id) {
+  if (listeners_.empty()) return;
+  TFileData stored = entry;
+  stored.FileId = id;
+  stored.VisitTime = StoredVisitTime(entry.VisitTime);
+  for (std::string* s : {&stored.FileName, &stored.FullName, &stored.FilePath, &stored.FileExt, &stored.FileParam,
+                         &stored.HotKey}) {
+    if (!text::IsValidUtf8(*s)) *s = sql::AsStoredText(*s);
+  }
+  Report(std::move(stored));
+}
+
+std::vector<std::int32_t> TFileStore::Insert(std::span<TFileData> entries) {
+  for (TFileData& entry : entries) entry.FullName = BuildFullName(entry.FileName, spell_);
+  return InsertBatch(entries, false);
+}
+
+std::vector<std::int32_t> TFileStore::InsertBuilt(std::span<const TFileData> entries) {
+  return InsertBatch(entries, false);
+}
+
+std::vector<std::int32_t> TFileStore::InsertBuiltNew(std::span<const TFileData> entries) {
+  return InsertBatch(entries, true);
+}
+
+std::vector<std::int32_t> TFileStore::InsertBatch(std::span<const TFileData> entries, bool only_new) {
+  std::vector<std::int32_t> ids(entries.size(), 0);
+  if (entries.empty()) return ids;
+  std::vector<TBlockRow> rows;
+  rows.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    rows.push_back({&entries[i], text::FoldCase(entries[i].FilePath), &ids[i]});
+  }
+  // Stable: of two entries of one path the earlier stays first.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const TBlockRow& a, const TBlockRow& b) { return a.path_key < b.path_key; });
+  TTransaction transaction(*this);
+  std::vector<const TBlockRow*> block;
+  block.reserve(file_sql::kInsertBlockRows);
+  const std::string* previous_key = nullptr;
+  for (const TBlockRow& row : rows) {
+    if (only_new) {
+      // Next to an entry of the same path, which is stored or was so before.
+      const bool repeated = previous_key != nullptr && *previous_key == row.path_key;
+      previous_key = &row.path_key;
+      if (repeated || IsExistKey(row.path_key)) continue;
+    }
+    block.push_back(&row);
+    if (block.size() == file_sql::kInsertBlockRows) InsertBlock(block);
+  }
+  InsertBlock(block);
+  transaction.Commit();
+  return ids;
+}
+
+void TFileStore::InsertBlock(std::vector<const TBlockRow*>& block) {
+  if (block.size() < file_sql::kInsertBlockRows) {
+    // The rest of a batch: too few rows for a statement of their own.
+    for (const TBlockRow* row : block) *row->id = InsertRow(*row->entry, row->path_key);
+    block.clear();
+    return;
+  }
+  if (!insert_block_) insert_block_.emplace(connection_.get(), file_sql::InsertBlock(file_sql::kInsertBlockRows));
+  sql::Statement& statement = *insert_block_;
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    BindEntry(statement, *block[i]->entry, block[i]->path_key, static_cast<int>(i) * file_sql::kInsertValues);
+  }
+  statement.Run();
+  // AUTOINCREMENT gives each row one more than the largest id so far, so the
+  // rows of one statement have consecutive ids, the last one's the
+  // connection's last.
+  const std::int64_t first = connection_.LastInsertRowId() - static_cast<std::int64_t>(block.size()) + 1;
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    *block[i]->id = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
+    ReportInserted(*block[i]->entry, *block[i]->id);
+  }
+  block.clear();
 }
 
 void TFileStore::Update(TFileData& AFileData) {
   AFileData.FullName = BuildFullName(AFileData.FileName, spell_);
   const auto write = [&] {
     sql::Statement& statement = Cached(Sql::kUpdate);
-    BindEntry(statement, AFileData, VisitTimeToText(AFileData.VisitTime));
+    BindEntry(statement, AFileData, text::FoldCase(AFileData.FilePath));
     statement.Bind(13, std::int64_t{AFileData.FileId});
     ReportStoredRows(statement);
   };
@@ -345,10 +418,12 @@ void TFileStore::UpdateOne(std::string_view AStr, TFileType AFileType) {
   transaction.Commit();
 }
 
-bool TFileStore::IsExist(std::string_view APath) {
+bool TFileStore::IsExist(std::string_view APath) { return IsExistKey(text::FoldCase(APath)); }
+
+bool TFileStore::IsExistKey(std::string_view key) {
   sql::Statement& statement = Cached(Sql::kIsExist);
   sql::ResetOnExit reset(statement);
-  statement.Bind(1, text::FoldCase(APath));
+  statement.Bind(1, key);
   return statement.Step();
 }
 

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -166,6 +167,20 @@ class TFileStore {
   void BuildEntryFullName(TFileData& entry) const;
   // Adds an entry whose FullName is built already; the new row's id.
   std::int32_t InsertBuilt(const TFileData& entry) { return InsertRow(entry); }
+  // Adds the entries as new rows after recomputing each one's FullName: all
+  // of them or none (inside the caller's transaction, when one is open).
+  // Each entry's FileId stays as it was; the new rows' ids come back in the
+  // order of `entries`. Several times as fast as one Insert per row: the rows
+  // go in by the statement-full, in the order of their paths, so that the
+  // path index is written from one end to the other instead of all over
+  // (the ids of one batch follow that order).
+  std::vector<std::int32_t> Insert(std::span<TFileData> entries);
+  // The same for entries whose FullName is built already.
+  std::vector<std::int32_t> InsertBuilt(std::span<const TFileData> entries);
+  // Adds, as InsertBuilt does, each entry whose path no row has and no
+  // earlier entry of `entries` has (IsExist before each insert); the others
+  // get the id 0.
+  std::vector<std::int32_t> InsertBuiltNew(std::span<const TFileData> entries);
   // Writes every field to the row AFileData.FileId after recomputing
   // AFileData.FullName.
   void Update(TFileData& AFileData);
@@ -295,6 +310,20 @@ class TFileStore {
   // Every row of a bound select, Hot as `view` shows it; the statement is reset.
   static std::vector<TFileData> ReadRows(sql::Statement& statement, const TDecayView* view);
   std::int32_t InsertRow(const TFileData& entry);
+  // A row of a batch waiting for its statement: the entry and its path key.
+  struct TBlockRow {
+    const TFileData* entry;
+    std::string path_key;
+    std::int32_t* id;  // where its id goes
+  };
+  std::vector<std::int32_t> InsertBatch(std::span<const TFileData> entries, bool only_new);
+  // Stores the rows of `block` (at most file_sql::kInsertBlockRows), in
+  // order, gives each its id and empties the block.
+  void InsertBlock(std::vector<const TBlockRow*>& block);
+  std::int32_t InsertRow(const TFileData& entry, std::string_view path_key);
+  void ReportInserted(const TFileData& entry, std::int32_t id);
+  // IsExist of a path already case-folded.
+  bool IsExistKey(std::string_view key);
   void ReportStoredRows(sql::Statement& statement);
   void ReportDeletedRows(sql::Statement& statement);
   void Report(Change change);
@@ -311,6 +340,7 @@ class TFileStore {
   SpellCoder spell_;
   sql::Connection connection_;
   std::array<std::optional<sql::Statement>, static_cast<std::size_t>(Sql::kCount)> statements_;
+  std::optional<sql::Statement> insert_block_;  // file_sql::InsertBlock of a whole block
   std::vector<IFileChangeListener*> listeners_;
   // One list of unreported changes per open transaction, innermost last.
   std::vector<std::vector<Change>> pending_;

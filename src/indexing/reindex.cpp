@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 #include <unordered_set>
 
 namespace tindrel::indexing {
@@ -67,13 +68,6 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
     if (!completed) return result;
   }
   result.Staged = static_cast<std::int64_t>(staged.size());
-  // In path order the look-ups and inserts of the commit walk the path index
-  // from one end to the other instead of all over it. The special folders
-  // keep their lead: of two rows for one path, the first staged is stored.
-  std::vector<std::pair<std::string, std::size_t>> order;
-  order.reserve(staged.size());
-  for (std::size_t i = 0; i < staged.size(); ++i) order.emplace_back(text::FoldCase(staged[i].FilePath), i);
-  std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(plan.SpecialDirs.size()), order.end());
   std::vector<std::string> vanished;
   for (const std::string& path : indexed) {
     // Listed as indexed but not found: gone, unless it came back meanwhile.
@@ -88,11 +82,14 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
   if (plan.Full) store.DeleteByType(index::ftAuto);
   for (const std::string& path : vanished) store.DeleteAFile(path);
   const std::int64_t after_delete = store.Count();
-  for (const auto& [key, i] : order) {
+  // The batch insert puts the rows in by the statement-full, in path order;
+  // of two entries of one path the first staged (a special folder before a
+  // scanned file) is stored. Cancelling is heard between slices.
+  constexpr std::size_t kSlice = 16384;
+  for (std::size_t first = 0; first < staged.size(); first += kSlice) {
     if (cancelled.load(std::memory_order_relaxed)) return result;
-    if (store.IsExist(staged[i].FilePath)) continue;
-    store.InsertBuilt(staged[i]);
-    ++result.Inserted;
+    const std::span<const index::TFileData> slice(staged.data() + first, std::min(kSlice, staged.size() - first));
+    for (const std::int32_t id : store.InsertBuiltNew(slice)) result.Inserted += id != 0 ? 1 : 0;
   }
   transaction.Commit();
   result.LockSeconds = std::chrono::duration<double>(Clock::now() - locked).count();

@@ -2,6 +2,7 @@
 // the listeners hear.
 #include "index/file_sql.h"
 #include "index/visit_time.h"
+#include "text/case_fold.h"
 
 #include "store_fixture.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <span>
 
 namespace tindrel::index::testing {
 namespace {
@@ -111,6 +114,121 @@ TEST_F(FileStoreTest, InsertPathAddsOnlyNewPaths) {
   EXPECT_EQ(automatic->VisitTime, 0);
   EXPECT_EQ(automatic->VisitCount, 0);
   EXPECT_EQ(automatic->Hot, 0);
+}
+
+// A listener that keeps a copy of the table from the reports alone.
+struct MirrorListener : IFileChangeListener {
+  std::map<std::int32_t, TFileData> rows;
+  void RowStored(const TFileData& entry) override { rows[entry.FileId] = entry; }
+  void RowDeleted(std::int32_t file_id) override { rows.erase(file_id); }
+  void HotDivided(double divisor) override {
+    for (auto& [id, row] : rows) row.Hot /= divisor;
+  }
+};
+
+// Entries for a batch: more than fit one statement of the batch insert, so
+// that whole statements and the rest both run; paths out of order.
+std::vector<TFileData> BatchEntries(int count) {
+  std::vector<TFileData> entries;
+  for (int i = 0; i < count; ++i) {
+    TFileData entry;
+    entry.FileName = i % 3 == 0 ? "记事本 " + std::to_string(i) : "O'Brien " + std::to_string(i);
+    entry.FilePath = "D:\\Docs\\" + std::to_string((i * 37) % count) + "\\" + entry.FileName + ".txt";
+    entry.FileExt = ".txt";
+    entry.FileType = i % 4 == 0 ? ftContact : ftAuto;
+    entry.VisitTime = MakeVisitTime(2008, 3, 3, 14, 5, i % 60);
+    entry.VisitCount = i;
+    entry.Hot = i / 7.0;
+    entry.HotKey = i == 5 ? "Ctrl+F5" : "";
+    entry.FileId = -1;
+    entries.push_back(std::move(entry));
+  }
+  entries[17].FileName = "bad\xFFname";  // stored as U+FFFD, reported so
+  return entries;
+}
+
+TEST_F(FileStoreTest, ABatchStoresEveryEntryUnderTheIdItReturns) {
+  const std::int32_t before = AddNamed("before", ftCommand);
+  MirrorListener mirror;
+  store->ForEach([&](const TFileData& row) { mirror.rows[row.FileId] = row; });
+  store->AddListener(mirror);
+  std::vector<TFileData> entries = BatchEntries(150);
+  entries[40].FilePath = entries[41].FilePath;  // a batch adds every entry, repeated paths too
+  const std::vector<std::int32_t> ids = store->Insert(entries);
+
+  ASSERT_EQ(ids.size(), entries.size());
+  EXPECT_EQ(std::set<std::int32_t>(ids.begin(), ids.end()).size(), ids.size()) << "one id each";
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_GT(ids[i], before);
+    EXPECT_EQ(entries[i].FileId, -1) << "the caller's id stays";
+    const auto row = store->GetById(ids[i]);
+    ASSERT_TRUE(row) << i;
+    TFileData expected = entries[i];
+    expected.FileId = ids[i];
+    if (i == 17) expected.FileName = expected.FullName = "bad\uFFFDname";
+    EXPECT_EQ(*row, expected) << i;
+  }
+  EXPECT_EQ(entries[0].FullName, "记事本 0 jishiben jsb") << "FullName is recomputed in the caller's entries";
+  std::map<std::int32_t, TFileData> table;
+  store->ForEach([&](const TFileData& row) { table[row.FileId] = row; });
+  EXPECT_EQ(mirror.rows, table) << "the listener hears every row as stored";
+  EXPECT_GT(AddNamed("after", ftCommand), *std::max_element(ids.begin(), ids.end()));
+  EXPECT_TRUE(store->Insert(std::span<TFileData>()).empty());
+}
+
+TEST_F(FileStoreTest, ABatchOfNewPathsSkipsPathsStoredOrRepeated) {
+  AddPath("D:\\Docs\\0\\记事本 0.txt", ftManual);  // entry 0's path under another kind
+  std::vector<TFileData> entries = BatchEntries(150);
+  for (TFileData& entry : entries) store->BuildEntryFullName(entry);
+  // Repeats in other letter case, before and after the entry they repeat.
+  const struct {
+    std::size_t repeat, of;
+  } repeats[] = {{30, 120}, {121, 31}, {99, 1}};
+  for (const auto& r : repeats) {
+    entries[r.repeat].FilePath = text::ToLowerUtf8(entries[r.of].FilePath);
+    entries[r.repeat].FileType = ftUrl;
+  }
+  const std::vector<std::int32_t> ids = store->InsertBuiltNew(entries);
+
+  ASSERT_EQ(ids.size(), entries.size());
+  EXPECT_EQ(ids[0], 0) << "stored before";
+  // The earlier of two entries of a path wins, whichever sorts first.
+  for (const auto& r : repeats) {
+    EXPECT_EQ(ids[std::max(r.repeat, r.of)], 0) << r.repeat;
+    EXPECT_NE(ids[std::min(r.repeat, r.of)], 0) << r.repeat;
+  }
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 0), 4);
+  EXPECT_THAT(PathsOfType(ftUrl), ElementsAre(entries[30].FilePath));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (ids[i] != 0) {
+      EXPECT_EQ(store->GetById(ids[i])->FilePath, entries[i].FilePath) << i;
+    }
+  }
+}
+
+TEST_F(FileStoreTest, AFailingBatchStoresNothing) {
+  {
+    sql::Connection raw(file, sql::OpenMode::kExisting);
+    raw.Execute("CREATE TRIGGER Refuse BEFORE INSERT ON File WHEN NEW.FileName = 'refused' "
+                "BEGIN SELECT RAISE(FAIL, 'refused'); END");
+  }
+  RecordingListener listener;
+  store->AddListener(listener);
+  const std::int64_t before = store->Count();
+  std::vector<TFileData> entries = BatchEntries(150);
+  entries[100].FileName = "refused";  // in a whole statement, after others
+  EXPECT_THROW(store->Insert(entries), sql::StoreError);
+  entries[100].FileName = "fine";
+  entries[149].FileName = "refused";  // in the rest
+  EXPECT_THROW(store->InsertBuiltNew(entries), sql::StoreError);
+  {
+    TTransaction outer(*store);
+    EXPECT_THROW(store->Insert(entries), sql::StoreError);
+    AddNamed("kept", ftCommand);
+    outer.Commit();
+  }
+  EXPECT_EQ(store->Count(), before + 1) << "only the row written beside the failed batch";
+  ASSERT_EQ(listener.events.size(), 1u);
 }
 
 TEST_F(FileStoreTest, UpdateWritesEveryFieldOfTheRow) {
@@ -361,16 +479,6 @@ TEST_F(FileStoreTest, LookupsByPathNameOrHotKeyUseAnIndex) {
     EXPECT_THAT(details, ::testing::Not(::testing::HasSubstr("TEMP B-TREE"))) << c.statement;
   }
 }
-
-// A listener that keeps a copy of the table from the reports alone.
-struct MirrorListener : IFileChangeListener {
-  std::map<std::int32_t, TFileData> rows;
-  void RowStored(const TFileData& entry) override { rows[entry.FileId] = entry; }
-  void RowDeleted(std::int32_t file_id) override { rows.erase(file_id); }
-  void HotDivided(double divisor) override {
-    for (auto& [id, row] : rows) row.Hot /= divisor;
-  }
-};
 
 TEST_F(FileStoreTest, AListenerMirrorsTheTableThroughEveryWrite) {
   MirrorListener mirror;
