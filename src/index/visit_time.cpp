@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace tindrel::index {
 namespace {
@@ -79,11 +78,19 @@ std::string VisitTimeToText(double visit_time) {
   seconds -= days * 86400;
   if (seconds < 0) seconds += 86400, --days;
   const Civil date = CivilFromDays(days + kEpochFromCivilZero);
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02d:%02d:%02d", static_cast<long long>(date.year),
-                date.month, date.day, static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                static_cast<int>(seconds % 60));
-  return buffer;
+  // Written digit by digit: every stored row has one, and a formatted print
+  // costs a batch insert a noticeable share of its time.
+  std::string text = "0000-00-00 00:00:00";
+  const auto put = [&text](std::size_t end, std::int64_t value) {
+    for (std::size_t at = end; value > 0; value /= 10) text[--at] = static_cast<char>('0' + value % 10);
+  };
+  put(4, date.year);
+  put(7, date.month);
+  put(10, date.day);
+  put(13, seconds / 3600);
+  put(16, seconds / 60 % 60);
+  put(19, seconds % 60);
+  return text;
 }
 
 double VisitTimeFromText(std::string_view text) {

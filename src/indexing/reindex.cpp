@@ -75,7 +75,9 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
   }
   if (cancelled) return result;
 
-  // The commit: short, and all or nothing.
+  // The commit: short, and all or nothing. The log it leaves is written
+  // back into the file after the write lock is given up, not inside it.
+  store.DeferCheckpoints();
   index::TTransaction transaction(store);
   const Clock::time_point locked = Clock::now();
   const std::int64_t before = store.Count();
@@ -95,6 +97,11 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
   result.LockSeconds = std::chrono::duration<double>(Clock::now() - locked).count();
   result.Removed = before - after_delete;
   result.Committed = true;
+  try {
+    store.Checkpoint();
+  } catch (const index::sql::StoreError&) {
+    // Committed all the same; the next write's checkpoint does it.
+  }
   return result;
 }
 
