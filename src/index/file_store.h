@@ -170,7 +170,7 @@ class TFileStore {
   // Adds the entries as new rows after recomputing each one's FullName: all
   // of them or none (inside the caller's transaction, when one is open).
   // Each entry's FileId stays as it was; the new rows' ids come back in the
-  // order of `entries`. Several times as fast as one Insert per row: the rows
+  // order of `entries`. About twice as fast as one Insert per row: the rows
   // go in by the statement-full, in the order of their paths, so that the
   // path index is written from one end to the other instead of all over
   // (the ids of one batch follow that order).

@@ -51,12 +51,14 @@ void TFileIndexer::FreeDirMap() { dir_map_.reset(); }
 // -- Scans --
 
 void TFileIndexer::UpdateFilterInDir(std::string_view ADir, const TStringSet& AExtMap) {
-  ScanFolder(*services_.files, ADir, AExtMap, [this](const std::string& path) {
-    if (store_.IsExist(path)) return;
-    index::TFileData entry = store_.GetFileData(path);
-    entry.FileType = index::ftAuto;
-    store_.Insert(entry);
+  std::vector<index::TFileData> found;
+  ScanFolder(*services_.files, ADir, AExtMap, [&](const std::string& path) {
+    found.push_back(store_.GetFileData(path));
+    found.back().FileType = index::ftAuto;
+    store_.BuildEntryFullName(found.back());
   });
+  // One batch: the files whose path is not indexed yet go in together.
+  store_.InsertBuiltNew(found);
 }
 
 void TFileIndexer::UpdateSpecialDir(int Folder) {
