@@ -9,7 +9,10 @@
 //     one Insert per row inside one transaction (the way before the batch
 //     insert) against the batch insert, alternated, the same run;
 //   - last, on a small count, one statement per row without a transaction
-//     against one transaction, for that ratio.
+//     against one batch, for that ratio.
+// Beside each time on the wall it prints the processor time the process
+// spent, which the other loads of a shared machine disturb far less, and the
+// load average.
 //
 // Run: index_bench [folder] (a Release build without sanitizers). The
 // databases go to a new folder under `folder` (default: the system's
@@ -24,9 +27,10 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <time.h>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -155,10 +159,13 @@ template <typename Lookup>
 void TimeLookups(const char* what, const std::vector<std::string>& probes, Lookup lookup) {
   int found = 0;
   const auto start = Clock::now();
+  const double cpu_start = ProcessSeconds();
   for (const std::string& path : probes) found += lookup(path) ? 1 : 0;
+  const double cpu = ProcessSeconds() - cpu_start;
   const double seconds = Seconds(Clock::now() - start);
-  std::printf("%s x %zu: %.3f s, %.2f us each (%d found)\n", what, probes.size(), seconds,
-              seconds * 1e6 / static_cast<double>(probes.size()), found);
+  const auto count = static_cast<double>(probes.size());
+  std::printf("%s x %zu: %.3f s, %.2f us each, %.2f us of processor (%d found)\n", what, probes.size(), seconds,
+              seconds * 1e6 / count, cpu * 1e6 / count, found);
 }
 
 const char* Uptime() {
