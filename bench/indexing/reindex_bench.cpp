@@ -3,7 +3,7 @@
 //       FIND_FIRST_EX_LARGE_FETCH), the floor any scan stands on;
 //   (b) the full reindex of the same tree on its worker, with the rows it
 //       wrote per second of write lock and the time the in-memory search
-//       takes to follow the commit;
+//       takes to follow the commit; then once more over the index it built;
 //   then, with the tree watched, a burst of creates, renames and deletes made
 //   by another process, and the time until the index agrees with the disk;
 //   and a burst big enough to overflow the change buffer, reconciled.
@@ -225,6 +225,19 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("    rows written                 %8lld in %.2f s of write lock = %.0f rows/s\n",
               static_cast<long long>(result.Inserted), result.LockSeconds, result.Inserted / result.LockSeconds);
   std::printf("    search follows the commit in %8.2f s (%zu entries)\n", search_ready, search_index.Size());
+
+  // Again, over the index just built: every row of the first goes and comes
+  // back, as when a user asks for a reindex.
+  start = Clock::now();
+  indexer.UpdateFilter();
+  PumpUntil([&] { return !indexer.Reindexing(); }, std::chrono::seconds(3600));
+  if (failed || !indexer.LastResult()) return 1;
+  const double reindex_again = Seconds(start);
+  const indexing::TReindexResult& again = *indexer.LastResult();
+  std::printf("(b) again, over its own index    %8.2f s  = %.2f x (a)\n", reindex_again, reindex_again / enumerate);
+  std::printf("    rows removed and written     %8lld and %lld in %.2f s of write lock = %.0f rows/s\n",
+              static_cast<long long>(again.Removed), static_cast<long long>(again.Inserted), again.LockSeconds,
+              (again.Removed + again.Inserted) / again.LockSeconds);
 
   std::printf("live (the tree watched, bursts from another process):\n");
   Live(indexer, store, tree, L"burst", argc == 5 ? std::stoi(argv[3]) : 10000);

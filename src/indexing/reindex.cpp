@@ -70,8 +70,17 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
   result.Staged = static_cast<std::int64_t>(staged.size());
   std::vector<std::string> vanished;
   for (const std::string& path : indexed) {
-    // Listed as indexed but not found: gone, unless it came back meanwhile.
-    if (!found.contains(text::FoldCase(path)) && !files.FileExists(path)) vanished.push_back(path);
+    if (!found.contains(text::FoldCase(path))) vanished.push_back(path);
+  }
+  if (!plan.Full) {
+    // While a reconcile scans, the folder's change reports go on being
+    // handled. A file found here and deleted since (its report found no row
+    // to remove) must not come in with the commit, nor a file missing here
+    // and created again since (its report found the old row) leave: the
+    // candidates are checked against the disk once more under the write
+    // lock, where no report can slip between the check and the commit.
+    // Entries indexed already need no check.
+    std::erase_if(staged, [&](const index::TFileData& entry) { return store.IsExist(entry.FilePath); });
   }
   if (cancelled) return result;
 
@@ -82,6 +91,10 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
   const Clock::time_point locked = Clock::now();
   const std::int64_t before = store.Count();
   if (plan.Full) store.DeleteByType(index::ftAuto);
+  if (!plan.Full) {
+    std::erase_if(vanished, [&](const std::string& path) { return files.FileExists(path); });
+    std::erase_if(staged, [&](const index::TFileData& entry) { return !files.FileExists(entry.FilePath); });
+  }
   for (const std::string& path : vanished) store.DeleteAFile(path);
   const std::int64_t after_delete = store.Count();
   // The batch insert puts the rows in by the statement-full, in path order;

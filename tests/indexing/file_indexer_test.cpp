@@ -316,6 +316,24 @@ TEST_F(FileIndexerTest, LostReportsReconcileThatFolderWithTheDisk) {
   EXPECT_EQ(watcher.active.size(), 4u);  // watching went on
 }
 
+TEST_F(FileIndexerTest, ReportsHandledWhileAReconcileScansAreNotUndoneByIt) {
+  files.AddFile("d:\\docs\\a\\early.txt");
+  files.AddFile("d:\\docs\\b\\late.txt");
+  Add("d:\\docs\\back.txt");
+  indexer->StartWatch();
+  files.Block("d:\\docs\\b");
+  watcher.Lose("d:\\docs");
+  // The scan has found early.txt and not back.txt, and waits at b.
+  ASSERT_TRUE(files.WaitUntilBlocked());
+  files.Remove("d:\\docs\\a\\early.txt");
+  watcher.Notify("d:\\docs", neDelete, "d:\\docs\\a\\early.txt", "");
+  files.AddFile("d:\\docs\\back.txt");
+  watcher.Notify("d:\\docs", neCreate, "d:\\docs\\back.txt", "");
+  files.Release();
+  ASSERT_TRUE(FinishRuns());
+  EXPECT_THAT(Paths(), UnorderedElementsAreArray({"d:\\docs\\b\\late.txt", "d:\\docs\\back.txt"}));
+}
+
 TEST(FormatCountTest, GroupsThousands) {
   EXPECT_EQ(FormatCount(0), "0");
   EXPECT_EQ(FormatCount(999), "999");
