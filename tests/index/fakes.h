@@ -67,9 +67,11 @@ struct RecordingListener : IFileChangeListener {
   using Event = std::variant<Stored, Deleted, Divided>;
   std::vector<Event> events;
 
-  void RowStored(const TFileData& entry) override { events.push_back(Stored{entry}); }
-  void RowDeleted(std::int32_t file_id) override { events.push_back(Deleted{file_id}); }
-  void HotDivided(double divisor) override { events.push_back(Divided{divisor}); }
+  // Built in place: moving a whole event in has GCC 12 at -O3 warn of the
+  // union it moves through.
+  void RowStored(const TFileData& entry) override { events.emplace_back(std::in_place_type<Stored>, Stored{entry}); }
+  void RowDeleted(std::int32_t file_id) override { events.emplace_back(std::in_place_type<Deleted>, Deleted{file_id}); }
+  void HotDivided(double divisor) override { events.emplace_back(std::in_place_type<Divided>, Divided{divisor}); }
 };
 
 class FakeRegistry : public platform::IRegistry {

@@ -212,8 +212,9 @@ TEST_F(FileStoreTest, AFailingBatchStoresNothing) {
     raw.Execute("CREATE TRIGGER Refuse BEFORE INSERT ON File WHEN NEW.FileName = 'refused' "
                 "BEGIN SELECT RAISE(FAIL, 'refused'); END");
   }
-  RecordingListener listener;
-  store->AddListener(listener);
+  MirrorListener mirror;
+  store->ForEach([&](const TFileData& row) { mirror.rows[row.FileId] = row; });
+  store->AddListener(mirror);
   const std::int64_t before = store->Count();
   std::vector<TFileData> entries = BatchEntries(150);
   entries[100].FileName = "refused";  // in a whole statement, after others
@@ -228,7 +229,9 @@ TEST_F(FileStoreTest, AFailingBatchStoresNothing) {
     outer.Commit();
   }
   EXPECT_EQ(store->Count(), before + 1) << "only the row written beside the failed batch";
-  ASSERT_EQ(listener.events.size(), 1u);
+  std::map<std::int32_t, TFileData> table;
+  store->ForEach([&](const TFileData& row) { table[row.FileId] = row; });
+  EXPECT_EQ(mirror.rows, table) << "the listener heard that row alone";
 }
 
 TEST_F(FileStoreTest, UpdateWritesEveryFieldOfTheRow) {
