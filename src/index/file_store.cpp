@@ -82,21 +82,35 @@ std::int64_t SingleNumber(sql::Statement& statement) {
   return statement.Int(0);
 }
 
+// The values of a row that are no fields of its entry, kept while a
+// statement holds them.
+struct TRowValues {
+  explicit TRowValues(const TFileData& entry, std::string path_key)
+      : name_key(text::FoldCase(entry.FileName)),
+        path_key(std::move(path_key)),
+        visit_time(VisitTimeToText(entry.VisitTime)) {}
+  explicit TRowValues(const TFileData& entry) : TRowValues(entry, text::FoldCase(entry.FilePath)) {}
+  std::string name_key;
+  std::string path_key;
+  std::string visit_time;
+};
+
 // Binds ?1..?12 of an insert or full update, each moved on by `offset` (the
-// row of a batch insert): the ten columns, then the keys.
-void BindEntry(sql::Statement& statement, const TFileData& entry, std::string_view path_key, int offset = 0) {
-  statement.Bind(offset + 1, entry.FileName)
-      .Bind(offset + 2, entry.FullName)
-      .Bind(offset + 3, entry.FilePath)
-      .Bind(offset + 4, entry.FileExt)
-      .Bind(offset + 5, entry.FileParam)
+// row of a batch insert): the ten columns, then the keys. The texts are not
+// copied: the entry and `values` must stay until the statement has run.
+void BindEntry(sql::Statement& statement, const TFileData& entry, const TRowValues& values, int offset = 0) {
+  statement.BindKept(offset + 1, entry.FileName)
+      .BindKept(offset + 2, entry.FullName)
+      .BindKept(offset + 3, entry.FilePath)
+      .BindKept(offset + 4, entry.FileExt)
+      .BindKept(offset + 5, entry.FileParam)
       .Bind(offset + 6, std::int64_t{entry.FileType})
-      .Bind(offset + 7, VisitTimeToText(entry.VisitTime))
+      .BindKept(offset + 7, values.visit_time)
       .Bind(offset + 8, std::int64_t{entry.VisitCount})
       .Bind(offset + 9, entry.Hot)
-      .Bind(offset + 10, entry.HotKey)
-      .Bind(offset + 11, text::FoldCase(entry.FileName))
-      .Bind(offset + 12, path_key);
+      .BindKept(offset + 10, entry.HotKey)
+      .BindKept(offset + 11, values.name_key)
+      .BindKept(offset + 12, values.path_key);
 }
 
 // Binds ?1..?3 of a statement on the rows at or below a folder.
@@ -266,9 +280,10 @@ void TFileStore::BuildEntryFullName(TFileData& entry) const { entry.FullName = B
 
 std::int32_t TFileStore::InsertRow(const TFileData& entry) { return InsertRow(entry, text::FoldCase(entry.FilePath)); }
 
-std::int32_t TFileStore::InsertRow(const TFileData& entry, std::string_view path_key) {
+std::int32_t TFileStore::InsertRow(const TFileData& entry, std::string path_key) {
   sql::Statement& statement = Cached(Sql::kInsert);
-  BindEntry(statement, entry, path_key);
+  const TRowValues values(entry, std::move(path_key));
+  BindEntry(statement, entry, values);
   statement.Run();
   const auto id = static_cast<std::int32_t>(connection_.LastInsertRowId());
   ReportInserted(entry, id);
@@ -339,8 +354,11 @@ void TFileStore::InsertBlock(std::vector<const TBlockRow*>& block) {
   }
   if (!insert_block_) insert_block_.emplace(connection_.get(), file_sql::InsertBlock(file_sql::kInsertBlockRows));
   sql::Statement& statement = *insert_block_;
+  std::vector<TRowValues> values;
+  values.reserve(block.size());
   for (std::size_t i = 0; i < block.size(); ++i) {
-    BindEntry(statement, *block[i]->entry, block[i]->path_key, static_cast<int>(i) * file_sql::kInsertValues);
+    values.emplace_back(*block[i]->entry, block[i]->path_key);
+    BindEntry(statement, *block[i]->entry, values.back(), static_cast<int>(i) * file_sql::kInsertValues);
   }
   statement.Run();
   // AUTOINCREMENT gives each row one more than the largest id so far, so the
@@ -358,7 +376,8 @@ void TFileStore::Update(TFileData& AFileData) {
   AFileData.FullName = BuildFullName(AFileData.FileName, spell_);
   const auto write = [&] {
     sql::Statement& statement = Cached(Sql::kUpdate);
-    BindEntry(statement, AFileData, text::FoldCase(AFileData.FilePath));
+    const TRowValues values(AFileData);
+    BindEntry(statement, AFileData, values);
     statement.Bind(13, std::int64_t{AFileData.FileId});
     ReportStoredRows(statement);
   };

@@ -320,7 +320,7 @@ class TFileStore {
   // Stores the rows of `block` (at most file_sql::kInsertBlockRows), in
   // order, gives each its id and empties the block.
   void InsertBlock(std::vector<const TBlockRow*>& block);
-  std::int32_t InsertRow(const TFileData& entry, std::string_view path_key);
+  std::int32_t InsertRow(const TFileData& entry, std::string path_key);
   void ReportInserted(const TFileData& entry, std::int32_t id);
   // IsExist of a path already case-folded.
   bool IsExistKey(std::string_view key);

@@ -52,6 +52,9 @@ class Statement {
 
   // Text must be UTF-8; malformed sequences are stored as U+FFFD.
   Statement& Bind(int index, std::string_view text);
+  // The same without a copy: `text` must stay as it is until the statement
+  // is reset (the many values of a batch insert).
+  Statement& BindKept(int index, std::string_view text);
   Statement& Bind(int index, std::int64_t value);
   Statement& Bind(int index, double value);
 
