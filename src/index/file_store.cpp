@@ -565,6 +565,10 @@ std::vector<TFileData> TFileStore::ReadRows(sql::Statement& statement, const TDe
 
 void TFileStore::Interrupt() noexcept { sqlite3_interrupt(connection_.get()); }
 
+void TFileStore::DeferCheckpoints() { connection_.Execute("PRAGMA wal_autocheckpoint = 0"); }
+
+void TFileStore::Checkpoint() { connection_.Execute("PRAGMA wal_checkpoint(PASSIVE)"); }
+
 std::int64_t TFileStore::Count() { return SingleNumber(Cached(Sql::kCountRows)); }
 
 std::optional<std::string> TFileStore::GetMeta(std::string_view name) {

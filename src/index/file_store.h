@@ -149,6 +149,10 @@ class TFileStore {
   // Makes a statement running on another thread stop with an error (at
   // shut-down). Safe from any thread.
   void Interrupt() noexcept;
+  // For a connection that makes one large write: the log is written back
+  // into the file by Checkpoint after the commit, not inside it.
+  void DeferCheckpoints();
+  void Checkpoint();
 
   // -- Entries and basic writes --
 
