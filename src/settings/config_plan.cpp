@@ -1,5 +1,7 @@
 #include "settings/config_plan.h"
 
+#include "settings/shortcut_groups.h"
+
 #include "text/case_fold.h"
 #include "text/trim.h"
 
@@ -23,7 +25,7 @@ TConfigInput ConfigInputOf(const TSettings& settings) {
 }
 
 TConfigPlan ApplyConfig(TSettings& settings, const TConfigInput& input) {
-  const TConfigInput before = ConfigInputOf(settings);
+  const TSettings before = settings;
   settings.HotKey = input.HotKey;
   settings.IncludeExt = Filter(input.IncludeExt);
   settings.IncludeDir = Filter(input.IncludeDir);
@@ -43,15 +45,11 @@ TConfigPlan ApplyConfig(TSettings& settings, const TConfigInput& input) {
   // Exact comparison: a change of letter case alone counts.
   plan.UpdateFilter = first || settings.IncludeExt != before.IncludeExt || settings.IncludeDir != before.IncludeDir;
   if (!plan.UpdateFilter) {
-    const auto add = [&](bool was, bool is, int common, int own) {
-      if (!turned_on(was, is)) return;
-      plan.SpecialFolders.push_back(common);
-      plan.SpecialFolders.push_back(own);
-    };
-    add(before.AutoIndexAllPrograms, settings.AutoIndexAllPrograms, kCommonPrograms, kPrograms);
-    add(before.AutoIndexDesktop, settings.AutoIndexDesktop, kCommonDesktopDirectory, kDesktopDirectory);
-    add(before.AutoIndexAdministrativeTools, settings.AutoIndexAdministrativeTools, kCommonAdminTools, kAdminTools);
-    add(before.AutoIndexFavorites, settings.AutoIndexFavorites, kCommonFavorites, kFavorites);
+    for (const TShortcutGroup& group : kShortcutGroups) {
+      if (!turned_on(before.*group.Switch, settings.*group.Switch)) continue;
+      plan.SpecialFolders.push_back(group.Common);
+      plan.SpecialFolders.push_back(group.User);
+    }
   }
   return plan;
 }

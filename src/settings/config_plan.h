@@ -11,16 +11,6 @@
 
 namespace tindrel::settings {
 
-// The special folders by their CSIDL numbers, common folder first.
-inline constexpr int kCommonPrograms = 23;
-inline constexpr int kPrograms = 2;
-inline constexpr int kCommonDesktopDirectory = 25;
-inline constexpr int kDesktopDirectory = 16;
-inline constexpr int kCommonAdminTools = 47;
-inline constexpr int kAdminTools = 48;
-inline constexpr int kCommonFavorites = 31;
-inline constexpr int kFavorites = 6;
-
 // What the dialog shows and edits.
 struct TConfigInput {
   std::string IncludeExt;

@@ -1,5 +1,7 @@
 #include "win32/window_commands.h"
 
+#include "platform/shell_folders.h"
+
 namespace tindrel::win32 {
 
 TWindowCommands::TWindowCommands(TCommandTargets targets) : targets_(std::move(targets)) {
@@ -203,20 +205,20 @@ void TWindowCommands::Run(UINT command) {
       if (targets_.integration && settings.Flag(TSettingFlag::SendTo)) targets_.integration->RegContextMenu();
       break;
     case miAutoIndexAllPrograms:
-      ToggleFolders(TSettingFlag::AutoIndexAllPrograms, miAutoIndexAllPrograms, settings::kCommonPrograms,
-                    settings::kPrograms);
+      ToggleFolders(TSettingFlag::AutoIndexAllPrograms, miAutoIndexAllPrograms, platform::csidlCommonPrograms,
+                    platform::csidlPrograms);
       break;
     case miAutoIndexDesktop:
-      ToggleFolders(TSettingFlag::AutoIndexDesktop, miAutoIndexDesktop, settings::kCommonDesktopDirectory,
-                    settings::kDesktopDirectory);
+      ToggleFolders(TSettingFlag::AutoIndexDesktop, miAutoIndexDesktop, platform::csidlCommonDesktopDirectory,
+                    platform::csidlDesktopDirectory);
       break;
     case miAutoIndexAdministrativeTools:
       ToggleFolders(TSettingFlag::AutoIndexAdministrativeTools, miAutoIndexAdministrativeTools,
-                    settings::kCommonAdminTools, settings::kAdminTools);
+                    platform::csidlCommonAdminTools, platform::csidlAdminTools);
       break;
     case miAutoIndexFavorites:
-      ToggleFolders(TSettingFlag::AutoIndexFavorites, miAutoIndexFavorites, settings::kCommonFavorites,
-                    settings::kFavorites);
+      ToggleFolders(TSettingFlag::AutoIndexFavorites, miAutoIndexFavorites, platform::csidlCommonFavorites,
+                    platform::csidlFavorites);
       break;
     case miAutoIndexWindowsAddressBook:
       // Off stops the watch and leaves the entries; on takes the book in first.

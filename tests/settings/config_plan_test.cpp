@@ -1,9 +1,13 @@
 #include "settings/config_plan.h"
 
+#include "platform/shell_folders.h"
+
 #include <gtest/gtest.h>
 
 namespace tindrel::settings {
 namespace {
+
+using enum platform::TCsidl;
 
 // Later runs start from these settings: an index exists, the address book
 // and the desktop are kept, the rest is off.
@@ -69,9 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
                    i.AutoIndexFavorites = true;
                    i.AutoIndexAllPrograms = true;
                  },
-                 TConfigPlan{false, false, false, false, {kCommonPrograms, kPrograms, kCommonFavorites, kFavorites}}},
+                 TConfigPlan{false, false, false, false, {csidlCommonPrograms, csidlPrograms, csidlCommonFavorites, csidlFavorites}}},
         PlanCase{"AdministrativeToolsAlone", Later(), [](TConfigInput& i) { i.AutoIndexAdministrativeTools = true; },
-                 TConfigPlan{false, false, false, false, {kCommonAdminTools, kAdminTools}}},
+                 TConfigPlan{false, false, false, false, {csidlCommonAdminTools, csidlAdminTools}}},
         PlanCase{"AFolderSwitchWithAFilterChangeOnlyReindexes", Later(),
                  [](TConfigInput& i) {
                    i.AutoIndexFavorites = true;
