@@ -85,25 +85,56 @@ std::set<std::string> TxtOnDisk(const std::filesystem::path& dir) {
   return paths;
 }
 
+// The rows read through the path index, so that checking often costs the
+// owner's thread little beside the reports it handles.
 std::set<std::string> TxtIndexedBelow(index::TFileStore& store, const std::string& dir) {
   std::set<std::string> paths;
-  const std::string prefix = text::FoldCase(dir + "\\");
-  store.ForEach([&](const index::TFileData& row) {
-    const std::string folded = text::FoldCase(row.FilePath);
-    if (row.FileType == index::ftAuto && folded.starts_with(prefix)) paths.insert(folded);
+  store.ForEachPathBelow(dir, [&](std::string_view key, std::string_view, index::TFileType type) {
+    if (type == index::ftAuto) paths.emplace(key);
   });
   return paths;
 }
 
+// The watcher, counting the reports handled, the time of the last one and
+// the notices of lost reports (overflows of the change buffer).
+struct CountingWatcher : platform::IFolderWatcher {
+  win32::TFolderWatcher watcher;
+  int reports = 0;
+  int lost = 0;
+  Clock::time_point last_report;
+  std::unique_ptr<platform::IFolderWatch> Watch(std::string_view folder, platform::TShellNotifyEvents events,
+                                                platform::TSHNotifyEvent on_notify,
+                                                platform::TLostEventsHandler on_lost) override {
+    return watcher.Watch(
+        folder, events,
+        [this, on_notify](platform::TShellNotifyEvent event, const std::string& path1, const std::string& path2) {
+          ++reports;
+          on_notify(event, path1, path2);
+          last_report = Clock::now();
+        },
+        [this, on_lost](const std::string& path) {
+          ++lost;
+          on_lost(path);
+        });
+  }
+};
+
 // The outside process: `count` operations in `dir`: 40% creates, then 30%
 // renames of created files, then 30% deletes of renamed ones. A quarter of
-// the created files remain, under their first names.
+// the created files remain, under their first names. The files go 500 to a
+// folder: Wine looks through the whole folder for another case of a new
+// name, so a single folder of the flood's 60,000 files took minutes to fill.
 int Burst(const std::wstring& dir, int count) {
-  std::filesystem::create_directories(dir);
+  constexpr int kPerFolder = 500;
   const int creates = count * 4 / 10;
   const int renames = count * 3 / 10;
   const int deletes = count - creates - renames;
-  const auto name = [&](const wchar_t* prefix, int i) { return dir + L"\\" + prefix + std::to_wstring(i) + L".txt"; };
+  for (int i = 0; i < creates; i += kPerFolder) {
+    std::filesystem::create_directories(dir + L"\\s" + std::to_wstring(i / kPerFolder));
+  }
+  const auto name = [&](const wchar_t* prefix, int i) {
+    return dir + L"\\s" + std::to_wstring(i / kPerFolder) + L"\\" + prefix + std::to_wstring(i) + L".txt";
+  };
   for (int i = 0; i < creates; ++i) {
     win32::UniqueFile file{::CreateFileW(name(L"b", i).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)};
   }
@@ -128,12 +159,14 @@ bool RunOutside(const std::wstring& dir, int count) {
   return true;
 }
 
-void Live(indexing::TFileIndexer& indexer, index::TFileStore& store, const std::wstring& tree, const wchar_t* name,
-          int count) {
+void Live(indexing::TFileIndexer& indexer, index::TFileStore& store, CountingWatcher& watcher,
+          const std::wstring& tree, const wchar_t* name, int count) {
   const std::wstring dir = tree + L"\\" + name;
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   PumpUntil([] { return false; }, std::chrono::seconds(2));  // let the removal's reports pass
+  const int lost_before = watcher.lost;
+  const int reports_before = watcher.reports;
   const Clock::time_point start = Clock::now();
   if (!RunOutside(dir, count)) {
     std::printf("  %ls: could not start the outside process\n", name);
@@ -148,7 +181,15 @@ void Live(indexing::TFileIndexer& indexer, index::TFileStore& store, const std::
   const double follow = Seconds(ended);
   std::printf("  %-8ls %6d operations in %6.2f s; index agrees with the disk (%zu files): %s, %.2f s after the burst ended\n",
               name, count, burst, disk.size(), agreed ? "yes" : "NO", follow);
-  (void)indexer;
+  const std::optional<indexing::TReindexResult>& result = indexer.LastResult();
+  std::printf("           %d reports, the last handled %.2f s after the burst ended; reports lost %d times",
+              watcher.reports - reports_before, std::chrono::duration<double>(watcher.last_report - ended).count(),
+              watcher.lost - lost_before);
+  if (watcher.lost > lost_before && result) {
+    std::printf("; the last reconcile added %lld and removed %lld", static_cast<long long>(result->Inserted),
+                static_cast<long long>(result->Removed));
+  }
+  std::printf("\n");
 }
 
 }  // namespace
@@ -187,7 +228,7 @@ int wmain(int argc, wchar_t** argv) {
   settings.IncludeDir = win32::Narrow(tree);
   settings.AutoIndexAllPrograms = settings.AutoIndexDesktop = settings.AutoIndexAdministrativeTools =
       settings.AutoIndexFavorites = false;
-  win32::TFolderWatcher watcher;
+  CountingWatcher watcher;
   win32::TOwnerQueue queue([](std::exception_ptr) { std::fprintf(stderr, "error in a posted job\n"); });
   double search_ready = 0;
   bool failed = false;
@@ -240,7 +281,7 @@ int wmain(int argc, wchar_t** argv) {
               (again.Removed + again.Inserted) / again.LockSeconds);
 
   std::printf("live (the tree watched, bursts from another process):\n");
-  Live(indexer, store, tree, L"burst", argc == 5 ? std::stoi(argv[3]) : 10000);
-  Live(indexer, store, tree, L"flood", argc == 5 ? std::stoi(argv[4]) : 150000);
+  Live(indexer, store, watcher, tree, L"burst", argc == 5 ? std::stoi(argv[3]) : 10000);
+  Live(indexer, store, watcher, tree, L"flood", argc == 5 ? std::stoi(argv[4]) : 150000);
   return 0;
 }

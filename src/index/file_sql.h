@@ -155,6 +155,11 @@ inline constexpr std::string_view kUpdateADir =
     "UPDATE File SET FilePath = ?4 || substr(FilePath, length(?1) + 1), "
     "PathKey = ?5 || substr(PathKey, length(?1) + 1) WHERE " TINDREL_AT_OR_BELOW " RETURNING " TINDREL_FILE_COLUMNS;
 #undef TINDREL_AT_OR_BELOW
+// The key, path, kind and id of the rows below a folder (?1 the folder + "\",
+// ?2 the folder + "]"), in the order of their keys: what a reconcile holds
+// against a listing of the disk.
+inline constexpr std::string_view kSelectPathsBelow =
+    "SELECT PathKey, FilePath, FileType, FileId FROM File WHERE PathKey >= ?1 AND PathKey < ?2 ORDER BY PathKey";
 
 inline constexpr std::string_view kUpdateAFile =
     "UPDATE File SET FileName = ?1, FullName = ?2, FilePath = ?3, FileExt = ?4, NameKey = ?6, PathKey = ?7 "

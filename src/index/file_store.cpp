@@ -26,7 +26,7 @@ constexpr std::string_view kStatementText[] = {
     file_sql::kSetFullName,   file_sql::kDataVersion,  file_sql::kSelectById,  file_sql::kSelectHotKeys,
     file_sql::kSelectAfter,   file_sql::kCountRows,    file_sql::kSelectMeta,   file_sql::kUpsertMeta,
     file_sql::kDivideHotRange, file_sql::kNthIdAfter,  file_sql::kNewestId,     file_sql::kSelectHot,
-    file_sql::kSetHot, file_sql::kSelectByType,
+    file_sql::kSetHot, file_sql::kSelectByType, file_sql::kSelectPathsBelow,
 };
 
 std::string Utf8Path(const std::filesystem::path& file) {
@@ -532,6 +532,20 @@ void TFileStore::ForEachAfter(std::int32_t AFileId, const std::function<void(con
   sql::Statement& statement = Cached(Sql::kSelectAfter);
   statement.Bind(1, std::int64_t{AFileId});
   ReadAll(statement, visit);
+}
+
+void TFileStore::ForEachPathBelow(
+    std::string_view APath,
+    const std::function<void(std::string_view key, std::string_view path, TFileType type)>& visit) {
+  if (APath.ends_with('\\')) APath.remove_suffix(1);  // "e:\" of a drive root
+  const TFolderKeys keys = FolderKeys(APath);
+  sql::Statement& statement = Cached(Sql::kSelectPathsBelow);
+  sql::ResetOnExit reset(statement);
+  statement.Bind(1, keys.below).Bind(2, keys.past);
+  while (statement.Step()) {
+    visit(statement.Text(0), statement.Text(1),
+          ToFileType(statement.Int(2), static_cast<std::int32_t>(statement.Int(3))));
+  }
 }
 
 std::optional<TFileData> TFileStore::ReadFirst(sql::Statement& statement) {

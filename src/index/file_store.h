@@ -238,6 +238,11 @@ class TFileStore {
   // The same for the rows whose id is above AFileId: the rows added since a
   // row of that id was the newest.
   void ForEachAfter(std::int32_t AFileId, const std::function<void(const TFileData&)>& visit);
+  // The key (the folded path), path and kind of every row below the folder
+  // APath (one trailing backslash removed; not of the folder itself), in the
+  // binary order of the keys.
+  void ForEachPathBelow(std::string_view APath,
+                        const std::function<void(std::string_view key, std::string_view path, TFileType type)>& visit);
   // The number of rows.
   std::int64_t Count();
   // Whether another connection (another process) committed a change since
@@ -258,7 +263,8 @@ class TFileStore {
     kInsert, kUpdate, kDelete, kSelectByPath, kSelectByName, kIsExist, kDeleteByType, kDeleteHotKey,
     kDeleteAFile, kDeleteADir, kUpdateAFile, kUpdateADir, kSelectByHotKey, kSelectAll, kAdjustHot,
     kSeedExists, kSetFullName, kDataVersion, kSelectById, kSelectHotKeys, kSelectAfter, kCountRows,
-    kSelectMeta, kUpsertMeta, kDivideHotRange, kNthIdAfter, kNewestId, kSelectHot, kSetHot, kSelectByType, kCount
+    kSelectMeta, kUpsertMeta, kDivideHotRange, kNthIdAfter, kNewestId, kSelectHot, kSetHot, kSelectByType,
+    kSelectPathsBelow, kCount
   };
   struct Deleted {
     std::int32_t file_id;

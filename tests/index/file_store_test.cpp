@@ -410,6 +410,23 @@ TEST_F(FileStoreTest, DeleteADirRemovesTheFolderAndWhatLiesBelowOnly) {
                                    "d:\\tools[\\x", "d:\\tools]\\x", "d:\\音乐2\\b.mp3", "e:\\tools\\a.exe"));
 }
 
+TEST_F(FileStoreTest, ForEachPathBelowListsWhatLiesBelowTheFolderByKey) {
+  for (const auto& path : kFolderRows) AddPath(path, ftAuto);
+  AddPath("d:\\tools\\z.doc", ftManual);
+  const auto below = [&](std::string_view folder) {
+    std::vector<std::string> rows;
+    store->ForEachPathBelow(folder, [&](std::string_view key, std::string_view path, TFileType type) {
+      rows.push_back(std::string(key) + "=" + std::string(path) + "/" + std::to_string(type));
+    });
+    return rows;
+  };
+  EXPECT_THAT(below("D:\\Tools"), ElementsAre("d:\\tools\\a.exe=d:\\tools\\a.exe/1",
+                                              "d:\\tools\\sub\\b.txt=D:\\TOOLS\\Sub\\B.txt/1",
+                                              "d:\\tools\\z.doc=d:\\tools\\z.doc/2"));
+  EXPECT_THAT(below("e:\\"), ElementsAre("e:\\tools\\a.exe=e:\\tools\\a.exe/1"));
+  EXPECT_THAT(below("d:\\音乐"), ElementsAre("d:\\音乐\\歌\\a.mp3=d:\\音乐\\歌\\a.mp3/1"));
+}
+
 TEST_F(FileStoreTest, UpdateADirMovesTheFolderAndWhatLiesBelowOnly) {
   for (const auto& path : kFolderRows) AddPath(path, ftAuto);
   store->UpdateADir("D:\\Tools", "d:\\bin");
@@ -467,6 +484,7 @@ TEST_F(FileStoreTest, LookupsByPathNameOrHotKeyUseAnIndex) {
       {file_sql::kUpdateAFile, "INDEX FilePath (PathKey=?)"},
       {file_sql::kDeleteADir, "INDEX FilePath (PathKey>? AND PathKey<?)"},
       {file_sql::kUpdateADir, "INDEX FilePath (PathKey>? AND PathKey<?)"},
+      {file_sql::kSelectPathsBelow, "INDEX FilePath (PathKey>? AND PathKey<?)"},
       {file_sql::kDeleteByType, "INDEX CmdType (FileType=?)"},
       {file_sql::kSelectByType, "INDEX CmdType (FileType=?)"},
       {file_sql::kSelectByHotKey, "INDEX HotKey (HotKey=?)"},
