@@ -165,6 +165,7 @@ void Live(indexing::TFileIndexer& indexer, index::TFileStore& store, CountingWat
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
   PumpUntil([] { return false; }, std::chrono::seconds(2));  // let the removal's reports pass
+  PumpUntil([&] { return !indexer.Reconciling(); }, std::chrono::seconds(600));
   const int lost_before = watcher.lost;
   const int reports_before = watcher.reports;
   const Clock::time_point start = Clock::now();

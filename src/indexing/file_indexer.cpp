@@ -1,10 +1,31 @@
 #include "indexing/file_indexer.h"
 
 #include "indexing/folder_scan.h"
+#include "indexing/reconcile.h"
 #include "indexing/shell_folders.h"
+#include "text/case_fold.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
 
 namespace tindrel::indexing {
+
+using Clock = std::chrono::steady_clock;
+
+// Between the owner's thread, which hears the losses, and the worker of a
+// reconcile waiting for them to settle.
+struct TFileIndexer::TSettle {
+  std::mutex mutex;
+  Clock::time_point last_lost;
+  bool reading = false;  // the reconcile has stopped waiting: a later loss needs another
+};
+
 namespace {
+
+// Candidates of a reconcile written in one turn of the owner's thread: each
+// is looked up on the disk, so a slice takes tens of milliseconds.
+constexpr std::size_t kReconcileSlice = 1024;
 
 std::string Fill(std::string text, std::string_view value) {
   const std::size_t at = text.find("%s");
@@ -106,7 +127,7 @@ TReindexPlan TFileIndexer::FullPlan() {
 }
 
 void TFileIndexer::StartNextRun() {
-  if (worker_) return;
+  if (worker_ || writing_) return;
   if (full_wanted_) {
     // The full run covers every folder a reconcile would.
     reconcile_wanted_.clear();
@@ -118,6 +139,23 @@ void TFileIndexer::StartNextRun() {
     plan.Full = false;
     plan.Scans = std::move(reconcile_wanted_);
     reconcile_wanted_.clear();
+    settle_ = std::make_shared<TSettle>();
+    settle_->last_lost = last_lost_;
+    plan.Settle = [settle = settle_, quiet = services_.LostReportsQuiet](const std::atomic<bool>& cancelled) {
+      const Clock::time_point asked = Clock::now();
+      const Clock::duration at_most = quiet * TFileIndexerServices::kSettleAtMost;
+      while (!cancelled) {
+        {
+          std::lock_guard lock(settle->mutex);
+          const Clock::time_point now = Clock::now();
+          if (now - settle->last_lost >= quiet || now - asked >= at_most) {
+            settle->reading = true;
+            return;
+          }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    };
     StartRun(std::move(plan));
   }
 }
@@ -138,8 +176,8 @@ void TFileIndexer::StartRun(TReindexPlan plan) {
     hooks.Progress = [](std::int64_t) {};
   }
   hooks.Done = [self, post](TReindexResult result, std::exception_ptr error) {
-    post([self, result, error] {
-      if (const auto alive = self.lock()) (*alive)->RunDone(result, error);
+    post([self, result = std::move(result), error]() mutable {
+      if (const auto alive = self.lock()) (*alive)->RunDone(std::move(result), error);
     });
   };
   worker_ = std::make_unique<TReindexWorker>(std::move(plan), *services_.files, std::move(hooks));
@@ -148,6 +186,18 @@ void TFileIndexer::StartRun(TReindexPlan plan) {
 void TFileIndexer::RunDone(TReindexResult result, std::exception_ptr error) {
   const bool full = worker_ && worker_->Plan().Full;
   worker_.reset();
+  settle_.reset();
+  if (!full) {
+    if (!error) {
+      writing_ = std::move(result);
+      written_ = 0;
+      WriteReconcile();
+      return;
+    }
+    StartNextRun();
+    if (services_.ReportError) services_.ReportError(error);
+    return;
+  }
   full_running_ = false;
   if (result.Committed) {
     last_result_ = result;
@@ -246,7 +296,45 @@ void TFileIndexer::EndBatch() {
 void TFileIndexer::OnLostEvents(std::string_view folder) {
   const TDirMapEntry* entry = GetDirMap().Find(folder);
   if (entry == nullptr) return;
-  reconcile_wanted_.push_back({entry->Folder, *entry->ExtMap});
+  last_lost_ = Clock::now();
+  const auto same = [&](const TFolderScan& scan) { return text::EqualsFoldCase(scan.Folder, entry->Folder); };
+  if (settle_ && std::ranges::any_of(worker_->Plan().Scans, same)) {
+    std::lock_guard lock(settle_->mutex);
+    settle_->last_lost = last_lost_;
+    if (!settle_->reading) return;  // the waiting reconcile covers this loss too
+  }
+  if (!std::ranges::any_of(reconcile_wanted_, same)) reconcile_wanted_.push_back({entry->Folder, *entry->ExtMap});
+  StartNextRun();
+}
+
+void TFileIndexer::WriteReconcile() {
+  if (!writing_) return;
+  bool more = false;
+  try {
+    BeginBatch();
+    more = WriteReconcileSlice(writing_->Found, written_, kReconcileSlice, *services_.files, store_, *writing_);
+  } catch (...) {
+    // What the failing slice wrote is undone; the earlier slices stay.
+    writing_.reset();
+    StartNextRun();
+    if (services_.ReportError) services_.ReportError(std::current_exception());
+    return;
+  }
+  if (more) {
+    const std::weak_ptr<TFileIndexer*> self = self_;
+    services_.PostToOwner([self] {
+      if (const auto alive = self.lock()) (*alive)->WriteReconcile();
+    });
+    return;
+  }
+  TReindexResult result = std::move(*writing_);
+  writing_.reset();
+  result.Found = {};
+  result.Committed = true;
+  const bool changed = result.Inserted > 0 || result.Removed > 0;
+  last_result_ = std::move(result);
+  // The search heard every row; what the window lists may have changed.
+  if (changed && services_.IndexReplaced) services_.IndexReplaced();
   StartNextRun();
 }
 

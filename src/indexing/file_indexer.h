@@ -18,6 +18,8 @@
 #include "platform/shell_folders.h"
 #include "settings/settings.h"
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -49,6 +51,11 @@ struct TFileIndexerServices {
   std::function<void()> IndexReplaced;
   // An error of a worker run, for the exception report (on the owner's thread).
   std::function<void(std::exception_ptr error)> ReportError;
+  // A reconcile begins once the reports of its folders have not been lost
+  // for this long (a flood of changes overflows the watch again and again),
+  // or at the latest LostReportsQuiet * kSettleAtMost after it was asked for.
+  std::chrono::milliseconds LostReportsQuiet{1000};
+  static constexpr int kSettleAtMost = 20;
 };
 
 class TFileIndexer {
@@ -70,6 +77,10 @@ class TFileIndexer {
   // full reindex is running already; waits for a reconcile that runs.
   bool UpdateFilter();
   bool Reindexing() const noexcept { return full_running_ || full_wanted_; }
+  // A reconcile waits, runs or is being written.
+  bool Reconciling() const noexcept {
+    return (worker_ && !worker_->Plan().Full) || writing_ || !reconcile_wanted_.empty();
+  }
   // Adds every wanted file below ADir not yet in the index, here and now.
   void UpdateFilterInDir(std::string_view ADir, const TStringSet& AExtMap);
   // Inserts the special folder itself as an entry, unless it is indexed.
@@ -90,7 +101,9 @@ class TFileIndexer {
   // report within it undone alone when it fails.
   void OnNotify(std::string_view folder, platform::TShellNotifyEvent Event, const std::string& Path1,
                 const std::string& Path2);
-  // Reports below `folder` were lost: compare it with the disk.
+  // Reports below `folder` were lost: compare it with the disk, once the
+  // losses have settled. Repeated losses of a folder waiting for its
+  // reconcile, or whose reconcile has not begun reading, ask for nothing more.
   void OnLostEvents(std::string_view folder);
 
   // The last finished run (benchmarks, tests).
@@ -105,6 +118,10 @@ class TFileIndexer {
   void ShowProgress(std::int64_t files_found);
   void BeginBatch();
   void EndBatch();
+  // Writes the next slice of the reconcile's findings; the rest follows in
+  // later turns of the owner's thread, between the reports.
+  void WriteReconcile();
+  struct TSettle;
 
   index::TFileStore& store_;
   const settings::TSettings& settings_;
@@ -116,6 +133,11 @@ class TFileIndexer {
   bool full_wanted_ = false;   // a full run waits for the running reconcile
   bool full_running_ = false;
   std::vector<TFolderScan> reconcile_wanted_;
+  std::shared_ptr<TSettle> settle_;  // of the running reconcile
+  std::chrono::steady_clock::time_point last_lost_{};
+  // A reconcile's findings being written, and how far.
+  std::optional<TReindexResult> writing_;
+  std::size_t written_ = 0;
   std::optional<TReindexResult> last_result_;
   std::optional<index::TTransaction> batch_;  // the reports' writes since the last turn
   // Posted jobs run only while the indexer lives.

@@ -10,7 +10,8 @@
 //              wanted file of the scanned folders come in.
 //   reconcile  within the scanned folders only: ftAuto entries of a wanted
 //              extension whose file is gone leave, wanted files not yet in
-//              the index come in (after reports of changes were lost).
+//              the index come in (after reports of changes were lost). The
+//              worker only finds them; the owner writes them (reconcile.h).
 #pragma once
 
 #include "index/file_store.h"
@@ -18,6 +19,7 @@
 #include "platform/file_system.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +37,17 @@ struct TReindexPlan {
   // Full runs: the special folders to insert as entries themselves.
   std::vector<std::string> SpecialDirs;
   std::vector<TFolderScan> Scans;
+  // Reconcile runs: waited for on the worker before anything is read, until
+  // the folders' reports have stopped getting lost for a while or
+  // `cancelled` is set.
+  std::function<void(const std::atomic<bool>& cancelled)> Settle;
+};
+
+// What a reconcile found, for the owner to write.
+struct TReconcileFindings {
+  std::vector<std::string> Vanished;     // paths of rows whose file was not listed
+  std::vector<index::TFileData> Added;   // wanted files without a row, entries built
+  std::size_t Size() const noexcept { return Vanished.size() + Added.size(); }
 };
 
 struct TReindexResult {
@@ -43,10 +56,11 @@ struct TReindexResult {
   std::int64_t Inserted = 0;   // rows added by the commit
   std::int64_t Removed = 0;    // rows taken away by the commit
   double LockSeconds = 0;      // how long the commit held the write lock
+  TReconcileFindings Found;    // reconcile runs, before the owner writes them
 };
 
 // Runs the plan on the calling thread against `store` (a connection of the
-// caller's own). `progress` hears the number of wanted files found so far,
+// caller's own); a reconcile only finds its changes (FindReconcileChanges). `progress` hears the number of wanted files found so far,
 // now and then. Throws what the store throws; nothing is committed then.
 TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem& files, index::TFileStore& store,
                           const std::atomic<bool>& cancelled,

@@ -40,8 +40,9 @@ class FileIndexerTest : public ::testing::Test {
     return std::make_unique<TFileStore>(folder.path() / "Tindrel.db", clock, shortcuts, index::testing::FakeSpell);
   }
 
-  void MakeIndexer() {
+  void MakeIndexer(std::chrono::milliseconds lost_reports_quiet = std::chrono::milliseconds(0)) {
     TFileIndexerServices services;
+    services.LostReportsQuiet = lost_reports_quiet;
     services.files = &files;
     services.special = &special;
     services.watcher = &watcher;
@@ -74,6 +75,9 @@ class FileIndexerTest : public ::testing::Test {
   bool FinishRuns() {
     return owner.RunUntil([this] { return !indexer->Reindexing() && indexer->LastResult().has_value(); });
   }
+  bool FinishReconciles() {
+    return owner.RunUntil([this] { return !indexer->Reconciling(); });
+  }
 
   index::testing::TempFolder folder;
   index::testing::FakeClock clock;
@@ -83,6 +87,7 @@ class FileIndexerTest : public ::testing::Test {
   testing::FakeSpecialFolders special;
   testing::FakeFolderWatcher watcher;
   testing::FakeOwnerQueue owner;
+  index::testing::RecordingListener heard;  // outlives the store it may listen to
   std::unique_ptr<TFileStore> store;
   std::unique_ptr<TFileIndexer> indexer;
   std::vector<std::string> balloons;
@@ -301,19 +306,102 @@ TEST_F(FileIndexerTest, AnErrorOfTheRunIsReportedAndTheIndexStays) {
 TEST_F(FileIndexerTest, LostReportsReconcileThatFolderWithTheDisk) {
   files.AddFile("d:\\docs\\kept.txt");
   files.AddFile("d:\\docs\\sub\\new.txt");
-  Add("d:\\docs\\kept.txt");
-  Add("d:\\docs\\gone.txt");
-  Add("d:\\docs\\Tool.lnk");               // not of this folder's extensions: not this watch's business
-  Add("d:\\docs\\typed.txt", index::ftManual);  // another kind stays
-  Add("e:\\elsewhere.txt");                // another folder stays
+  files.AddFile("d:\\docs\\typed.txt");
+  files.AddFile("e:\\x\\d.txt");
+  Add("d:\\docs\\Kept.TXT");                    // the disk's file in other letters: the same
+  const std::int32_t gone = Add("d:\\docs\\gone.txt");
+  Add("d:\\docs\\Tool.lnk");                    // not of this folder's extensions: not this watch's business
+  Add("d:\\docs\\typed.txt", index::ftManual);  // another kind stays, and is no file to add
+  Add("d:\\docsx\\gone.txt");                   // beside the folder, not below it
+  Add("e:\\elsewhere.txt");                     // another folder stays
+  store->AddListener(heard);
   indexer->StartWatch();
   watcher.Lose("d:\\docs");
   ASSERT_TRUE(FinishRuns());
-  EXPECT_THAT(Paths(), UnorderedElementsAreArray({"d:\\docs\\kept.txt", "d:\\docs\\sub\\new.txt",
-                                                  "d:\\docs\\Tool.lnk", "e:\\elsewhere.txt"}));
+  EXPECT_THAT(Paths(), UnorderedElementsAreArray({"d:\\docs\\Kept.TXT", "d:\\docs\\sub\\new.txt",
+                                                  "d:\\docs\\Tool.lnk", "d:\\docsx\\gone.txt",
+                                                  "e:\\elsewhere.txt"}));
   EXPECT_THAT(Paths(index::ftManual), ElementsAre("d:\\docs\\typed.txt"));
+  EXPECT_EQ(indexer->LastResult()->Inserted, 1);
+  EXPECT_EQ(indexer->LastResult()->Removed, 1);
+  // The search hears the rows through the owner's connection, once the
+  // owner's thread turns to its queue and the writes are committed.
+  ASSERT_TRUE(owner.RunUntil([&] { return !heard.events.empty(); }));
+  using Heard = index::testing::RecordingListener;
+  ASSERT_EQ(heard.events.size(), 2u);
+  EXPECT_EQ(heard.events[0], Heard::Event(Heard::Deleted{gone}));
+  const auto* stored = std::get_if<Heard::Stored>(&heard.events[1]);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->entry.FilePath, "d:\\docs\\sub\\new.txt");
   EXPECT_EQ(replaced, 1);
   EXPECT_EQ(watcher.active.size(), 4u);  // watching went on
+
+  // A drive root.
+  watcher.Lose("e:\\");
+  ASSERT_TRUE(FinishReconciles());
+  EXPECT_THAT(Paths(), UnorderedElementsAreArray({"d:\\docs\\Kept.TXT", "d:\\docs\\sub\\new.txt",
+                                                  "d:\\docs\\Tool.lnk", "d:\\docsx\\gone.txt",
+                                                  "e:\\x\\d.txt"}));
+}
+
+TEST_F(FileIndexerTest, RepeatedLossesOfAFolderAskForOneMoreReconcile) {
+  files.AddFile("d:\\docs\\sub\\a.txt");
+  files.AddFile("c:\\me\\desktop\\x\\Tool.lnk");
+  indexer->StartWatch();
+  files.Block("d:\\docs\\sub");
+  watcher.Lose("d:\\docs");
+  ASSERT_TRUE(files.WaitUntilBlocked());
+  // Lost again while the first reconcile lists: those changes may lie
+  // behind its listing, so one more reconcile of each folder follows.
+  for (int i = 0; i < 3; ++i) watcher.Lose("d:\\docs");
+  watcher.Lose(kDesk);
+  watcher.Lose("d:\\docs");
+  files.Release();
+  ASSERT_TRUE(FinishReconciles());
+  // d:\docs and its sub twice, the desktop and its x once.
+  EXPECT_EQ(files.listings, 6);
+  EXPECT_THAT(Paths(), UnorderedElementsAreArray({"d:\\docs\\sub\\a.txt", "c:\\me\\desktop\\x\\Tool.lnk"}));
+}
+
+TEST_F(FileIndexerTest, LossesWhileAReconcileWaitsToSettleAreTakenIn) {
+  using namespace std::chrono;
+  constexpr milliseconds kQuiet(1500);
+  MakeIndexer(kQuiet);
+  files.AddFile("d:\\docs\\sub\\a.txt");
+  indexer->StartWatch();
+  watcher.Lose("d:\\docs");
+  std::this_thread::sleep_for(milliseconds(100));
+  watcher.Lose("d:\\docs");
+  const steady_clock::time_point last_loss = steady_clock::now();
+  ASSERT_TRUE(FinishReconciles());
+  EXPECT_GE(steady_clock::now() - last_loss, kQuiet);
+  EXPECT_EQ(files.listings, 2);  // one reconcile: d:\docs and its sub
+  EXPECT_THAT(Paths(), ElementsAre("d:\\docs\\sub\\a.txt"));
+}
+
+TEST_F(FileIndexerTest, AReconcileWritesInSlicesAndReportsBetweenThemStand) {
+  constexpr int kFiles = 1100;  // more than one slice
+  const auto name = [](int i) { return "d:\\docs\\f" + std::to_string(10000 + i) + ".txt"; };
+  for (int i = 0; i < kFiles; ++i) files.AddFile(name(i));
+  indexer->StartWatch();
+  watcher.Lose("d:\\docs");
+  ASSERT_TRUE(owner.RunUntil([&] { return store->IsExist(name(0)); }));
+  ASSERT_TRUE(indexer->Reconciling());
+  ASSERT_FALSE(store->IsExist(name(kFiles - 1)));
+  // Between the slices: one file deleted, one renamed, both reported.
+  files.Remove(name(1050));
+  watcher.Notify("d:\\docs", neDelete, name(1050));
+  files.Remove(name(1060));
+  files.AddFile("d:\\docs\\g.txt");
+  watcher.Notify("d:\\docs", neRenameItem, name(1060), "d:\\docs\\g.txt");
+  ASSERT_TRUE(FinishReconciles());
+  std::vector<std::string> expected;
+  for (int i = 0; i < kFiles; ++i) {
+    if (i != 1050 && i != 1060) expected.push_back(name(i));
+  }
+  expected.push_back("d:\\docs\\g.txt");
+  EXPECT_THAT(Paths(), UnorderedElementsAreArray(expected));
+  EXPECT_EQ(indexer->LastResult()->Inserted, kFiles - 2);
 }
 
 TEST_F(FileIndexerTest, ReportsHandledWhileAReconcileScansAreNotUndoneByIt) {
