@@ -114,6 +114,8 @@ class TShellNotify::TReader {
     bool pending = false;
     // The folders below root, by their folded relative names.
     std::set<std::string> folders;
+    // Folders whose subfolders are not listed yet, relative to root.
+    std::vector<std::wstring> unlisted{L""};
   };
 
   DWORD Filter() const {
@@ -163,14 +165,20 @@ class TShellNotify::TReader {
   }
 
   void Run() noexcept {
-    for (std::size_t i = 0; i < watches_.size() && !stop_; ++i) ListFolders(*watches_[i]);
     while (!stop_) {
       DWORD bytes = 0;
       ULONG_PTR key = 0;
       OVERLAPPED* overlapped = nullptr;
-      const BOOL ok = ::GetQueuedCompletionStatus(port_.get(), &bytes, &key, &overlapped, INFINITE);
+      // While folders remain to be listed, the port is only looked at
+      // between slices of the listing: a large tree takes seconds to list
+      // (half a minute under Wine for thousands of folders), and a read left
+      // waiting that long overflows with the changes made meanwhile.
+      const BOOL ok = ::GetQueuedCompletionStatus(port_.get(), &bytes, &key, &overlapped, listed_ ? INFINITE : 0);
       const DWORD error = ok ? ERROR_SUCCESS : ::GetLastError();
-      if (overlapped == nullptr) continue;  // the stop key; stop_ ends the loop
+      if (overlapped == nullptr) {
+        if (!listed_) ListSomeFolders();
+        continue;  // or the stop key; stop_ ends the loop
+      }
       if (key >= watches_.size()) continue;
       TWatch& watch = *watches_[key];
       watch.pending = false;
@@ -193,29 +201,38 @@ class TShellNotify::TReader {
 
   static std::string Key(const std::wstring& relative) { return text::FoldCase(Narrow(relative)); }
 
-  void ListFolders(TWatch& watch) {
-    std::vector<std::wstring> pending{L""};
-    while (!pending.empty() && !stop_) {
-      const std::wstring relative = std::move(pending.back());
-      pending.pop_back();
-      const std::wstring prefix = relative.empty() ? relative : relative + L"\\";
-      std::wstring pattern = watch.root;
-      if (pattern.back() != L'\\') pattern += L'\\';
-      pattern += prefix + L"*";
-      WIN32_FIND_DATAW data{};
-      UniqueFind find{::FindFirstFileExW(ExtendedLengthPath(pattern).c_str(), FindExInfoBasic, &data,
-                                         FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH)};
-      if (!find) continue;
-      do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
-        const std::wstring_view name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        std::wstring child = prefix + data.cFileName;
-        watch.folders.insert(Key(child));
-        // A link to a folder is a folder here, but its contents are elsewhere.
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) pending.push_back(std::move(child));
-      } while (::FindNextFileW(find.get(), &data));
+  // Lists folders for a few milliseconds, then returns to the port.
+  void ListSomeFolders() {
+    const DWORD started = ::GetTickCount();
+    for (auto& watch : watches_) {
+      while (!watch->unlisted.empty()) {
+        if (stop_ || ::GetTickCount() - started >= 10) return;
+        std::wstring relative = std::move(watch->unlisted.back());
+        watch->unlisted.pop_back();
+        ListFolder(*watch, relative);
+      }
     }
+    listed_ = true;
+  }
+
+  void ListFolder(TWatch& watch, const std::wstring& relative) {
+    const std::wstring prefix = relative.empty() ? relative : relative + L"\\";
+    std::wstring pattern = watch.root;
+    if (pattern.back() != L'\\') pattern += L'\\';
+    pattern += prefix + L"*";
+    WIN32_FIND_DATAW data{};
+    UniqueFind find{::FindFirstFileExW(ExtendedLengthPath(pattern).c_str(), FindExInfoBasic, &data,
+                                       FindExSearchLimitToDirectories, nullptr, FIND_FIRST_EX_LARGE_FETCH)};
+    if (!find) return;
+    do {
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) continue;
+      const std::wstring_view name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring child = prefix + data.cFileName;
+      watch.folders.insert(Key(child));
+      // A link to a folder is a folder here, but its contents are elsewhere.
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) watch.unlisted.push_back(std::move(child));
+    } while (::FindNextFileW(find.get(), &data));
   }
 
   std::string FullPath(const TWatch& watch, const std::wstring& relative) const {
@@ -252,6 +269,10 @@ class TShellNotify::TReader {
     if (watch.folders.contains(key)) {
       ForgetFolder(watch, key);
       Emit(platform::neRmDir, FullPath(watch, relative));
+    } else if (!listed_ && Wants(platform::neRmDir)) {
+      // Not listed yet, so perhaps a folder: the removal of a folder covers
+      // a file's as well.
+      Emit(platform::neRmDir, FullPath(watch, relative));
     } else {
       Emit(platform::neDelete, FullPath(watch, relative));
     }
@@ -260,6 +281,9 @@ class TShellNotify::TReader {
   void Added(TWatch& watch, const std::wstring& relative) {
     if (IsFolderNow(watch, relative)) {
       watch.folders.insert(Key(relative));
+      // Made, or moved in, while the listing goes on: its subfolders too
+      // must be known.
+      if (!listed_) watch.unlisted.push_back(relative);
       Emit(platform::neMkDir, FullPath(watch, relative));
     } else {
       Emit(platform::neCreate, FullPath(watch, relative));
@@ -292,6 +316,7 @@ class TShellNotify::TReader {
             const std::string from = Key(*old_name);
             const bool folder = watch.folders.contains(from) || IsFolderNow(watch, name);
             if (folder) MoveFolder(watch, from, Key(name));
+            if (folder && !listed_) watch.unlisted.push_back(name);
             Emit(folder ? platform::neRenameFolder : platform::neRenameItem, FullPath(watch, *old_name),
                  FullPath(watch, name));
             old_name.reset();
@@ -305,8 +330,10 @@ class TShellNotify::TReader {
     if (old_name) Removed(watch, *old_name);
   }
 
+  bool Wants(TShellNotifyEvent event) const { return events_ == 0 || (events_ & platform::EventBit(event)) != 0; }
+
   void Emit(TShellNotifyEvent event, std::string path1, std::string path2 = {}) {
-    if (events_ != 0 && (events_ & platform::EventBit(event)) == 0) return;
+    if (!Wants(event)) return;
     Push({false, event, std::move(path1), std::move(path2)});
   }
 
@@ -321,6 +348,7 @@ class TShellNotify::TReader {
   UniqueKernelHandle port_;
   std::vector<std::unique_ptr<TWatch>> watches_;
   std::atomic<bool> stop_{false};
+  bool listed_ = false;  // every watch's folders are known (the reader thread's)
   std::mutex mutex_;
   std::deque<TItem> queue_;
   bool poked_ = false;

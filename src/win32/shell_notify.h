@@ -13,9 +13,12 @@
 // The raw records say "added", "removed", "modified" and "renamed" of a
 // name, but not whether that name was a folder; a removal must say so (the
 // index drops every entry below a removed folder). The reader therefore
-// keeps the set of folders below each watched folder: listed once at
-// activation (on the reader thread, after the first reads are queued, so no
-// change is missed meanwhile), then kept up to date from the reports.
+// keeps the set of folders below each watched folder: listed at activation
+// (on the reader thread, after the first reads are queued, so no change is
+// missed meanwhile, and in slices between its reads, so a large tree's
+// changes keep coming while it is listed), then kept up to date from the
+// reports. Until the listing is complete, a name removed that is not known
+// as a folder is reported as a removed folder, which covers a file too.
 // When the system's change buffer overflows, the reports of that folder are
 // lost; OnLostEvents then names it, so the owner can compare it with the disk.
 //

@@ -124,6 +124,37 @@ TEST_F(ShellNotifyTest, ReportsFilesAndFoldersWithTheirKinds) {
   ASSERT_TRUE(WaitFor({neDelete, Path("kept\\deep\\a.txt"), ""}));
 }
 
+TEST_F(ShellNotifyTest, ChangesMadeWhileAManyFolderTreeIsListedArrive) {
+  // Enough folders that listing them takes a while, under Wine above all.
+  for (int i = 0; i < 40; ++i) {
+    std::string top = "t";
+    top += std::to_string(i);
+    MakeDir(top);
+    for (int j = 0; j < 40; ++j) {
+      std::string below = top;
+      below.append("\\m").append(std::to_string(j));
+      MakeDir(below);
+    }
+  }
+  MakeDir("z");
+  Write("gone.txt");
+  notify.SetShellNotifyEvents(kFileIndexNotifyEvents);
+  notify.SetActive(true);
+  // In the watched folder itself: Wine watches the folders below only a
+  // moment after activation.
+  Write("early.txt");
+  ASSERT_TRUE(::DeleteFileW(Widen(Path("gone.txt")).c_str()));
+  ASSERT_TRUE(::RemoveDirectoryW(Widen(Path("z")).c_str()));
+  ASSERT_TRUE(WaitFor({neCreate, Path("early.txt"), ""}));
+  ASSERT_TRUE(WaitFor({neRmDir, Path("z"), ""}));
+  // Removed perhaps before the listing was complete: as a folder then, which
+  // takes a file's entry with it too.
+  EXPECT_TRUE(PumpMessagesUntil([&] {
+    return std::find(reports.begin(), reports.end(), Report{neDelete, Path("gone.txt"), ""}) != reports.end() ||
+           std::find(reports.begin(), reports.end(), Report{neRmDir, Path("gone.txt"), ""}) != reports.end();
+  }));
+}
+
 TEST_F(ShellNotifyTest, OnlyTheAskedKindsArriveAndNothingAfterDeactivation) {
   notify.SetShellNotifyEvents(kFileIndexNotifyEvents);  // no neMkDir
   notify.SetActive(true);
