@@ -6,10 +6,16 @@
 //       takes to follow the commit; then once more over the index it built;
 //   then, with the tree watched, a burst of creates, renames and deletes made
 //   by another process, and the time until the index agrees with the disk;
-//   and a burst big enough to overflow the change buffer, reconciled.
+//   a flood of them (on Windows enough to overflow the change buffer; Wine
+//   keeps every change until it is read, so there the reports keep up);
+//   and a burst made while nothing is watched, with the first burst's folder
+//   removed, after which the watch starts again and says its reports were
+//   lost, as after an overflow: the time until the reconcile has brought
+//   the index in line with the disk.
 // Figures are printed side by side; compare them within one run only.
 //
-//   reindex_bench.exe <tree> <work folder> [<burst> <flood>]   (operations; 10,000 and 150,000)
+//   reindex_bench.exe <tree> <work folder> [<burst> <flood> [<lost>]]
+//       (operations; 10,000, 150,000 and 10,000)
 //   reindex_bench.exe burst <folder> <count>   (the outside process)
 #include "app/index_sync.h"
 #include "index/file_store.h"
@@ -159,8 +165,11 @@ bool RunOutside(const std::wstring& dir, int count) {
   return true;
 }
 
+// `lose`: the burst is made while nothing is watched, and the folder of the
+// first burst goes too; then the watch starts again and its reports count
+// as lost.
 void Live(indexing::TFileIndexer& indexer, index::TFileStore& store, CountingWatcher& watcher,
-          const std::wstring& tree, const wchar_t* name, int count) {
+          const std::wstring& tree, const wchar_t* name, int count, bool lose = false) {
   const std::wstring dir = tree + L"\\" + name;
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
@@ -168,25 +177,36 @@ void Live(indexing::TFileIndexer& indexer, index::TFileStore& store, CountingWat
   PumpUntil([&] { return !indexer.Reconciling(); }, std::chrono::seconds(600));
   const int lost_before = watcher.lost;
   const int reports_before = watcher.reports;
+  const std::string gone8 = win32::Narrow(tree + L"\\burst");
+  if (lose) indexer.StopWatch();
   const Clock::time_point start = Clock::now();
   if (!RunOutside(dir, count)) {
     std::printf("  %ls: could not start the outside process\n", name);
     return;
+  }
+  if (lose) {
+    std::filesystem::remove_all(tree + L"\\burst", ignored);
+    indexer.StartWatch();
+    indexer.OnLostEvents(win32::Narrow(tree));
   }
   const double burst = Seconds(start);
   const Clock::time_point ended = Clock::now();
   const std::set<std::string> disk = TxtOnDisk(dir);
   const std::string dir8 = win32::Narrow(dir);
   bool agreed = false;
-  PumpUntil([&] { return agreed = TxtIndexedBelow(store, dir8) == disk; }, std::chrono::seconds(120));
+  PumpUntil([&] {
+    return agreed = TxtIndexedBelow(store, dir8) == disk && (!lose || TxtIndexedBelow(store, gone8).empty());
+  }, std::chrono::seconds(600));
   const double follow = Seconds(ended);
   std::printf("  %-8ls %6d operations in %6.2f s; index agrees with the disk (%zu files): %s, %.2f s after the burst ended\n",
               name, count, burst, disk.size(), agreed ? "yes" : "NO", follow);
+  const bool reconciled = lose || watcher.lost > lost_before;
+  if (reconciled) PumpUntil([&] { return !indexer.Reconciling(); }, std::chrono::seconds(600));
   const std::optional<indexing::TReindexResult>& result = indexer.LastResult();
   std::printf("           %d reports, the last handled %.2f s after the burst ended; reports lost %d times",
               watcher.reports - reports_before, std::chrono::duration<double>(watcher.last_report - ended).count(),
-              watcher.lost - lost_before);
-  if (watcher.lost > lost_before && result) {
+              watcher.lost - lost_before + (lose ? 1 : 0));
+  if (reconciled && result) {
     std::printf("; the last reconcile added %lld and removed %lld", static_cast<long long>(result->Inserted),
                 static_cast<long long>(result->Removed));
   }
@@ -197,8 +217,8 @@ void Live(indexing::TFileIndexer& indexer, index::TFileStore& store, CountingWat
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 4 && std::wstring_view(argv[1]) == L"burst") return Burst(argv[2], std::stoi(argv[3]));
-  if (argc != 3 && argc != 5) {
-    std::fprintf(stderr, "usage: reindex_bench <tree> <work folder> [<burst> <flood>]\n");
+  if (argc != 3 && argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: reindex_bench <tree> <work folder> [<burst> <flood> [<lost>]]\n");
     return 2;
   }
   const std::wstring tree = argv[1];
@@ -282,7 +302,8 @@ int wmain(int argc, wchar_t** argv) {
               (again.Removed + again.Inserted) / again.LockSeconds);
 
   std::printf("live (the tree watched, bursts from another process):\n");
-  Live(indexer, store, watcher, tree, L"burst", argc == 5 ? std::stoi(argv[3]) : 10000);
-  Live(indexer, store, watcher, tree, L"flood", argc == 5 ? std::stoi(argv[4]) : 150000);
+  Live(indexer, store, watcher, tree, L"burst", argc >= 5 ? std::stoi(argv[3]) : 10000);
+  Live(indexer, store, watcher, tree, L"flood", argc >= 5 ? std::stoi(argv[4]) : 150000);
+  Live(indexer, store, watcher, tree, L"lost", argc == 6 ? std::stoi(argv[5]) : 10000, true);
   return 0;
 }
