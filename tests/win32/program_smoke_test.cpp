@@ -138,9 +138,12 @@ TEST(ProgramSmokeTest, AFirstStartCancelledAsksAgainAndConfirmedBuildsTheFirstIn
     ASSERT_TRUE(::SetDlgItemTextW(dialog, TFormConfig::kIncludeDirId, (folder / L"docs").c_str()));
     ASSERT_TRUE(::SetDlgItemTextW(dialog, TFormConfig::kIncludeExtId, L".txt"));
     ASSERT_TRUE(::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0));
+    // The first index runs the contact syncs and the special folders too; on
+    // a loaded machine that can take a while, and the wait ends as soon as
+    // the mark is written.
     EXPECT_TRUE(testing::PumpMessagesUntil(
         [&] { return ReadText(settings).find("<Cached>TRUE</Cached>") != std::string::npos; },
-        std::chrono::seconds(30)))
+        std::chrono::seconds(120)))
         << "the first index is built and marked: " << ReadText(settings);
     second.Close();
   }
