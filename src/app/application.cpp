@@ -207,53 +207,78 @@ void TApplication::Start() {
         form.Commands().LoadString();
         if (index_kept_aside_) ReportIndexKeptAside(*index_kept_aside_);
       }) &&
-      // The menu marks, the tray icon, the update check's timer (nothing
-      // leaves the machine without an update host).
-      step([&] {
-        form.Commands().ApplySettingMarks();
-        // Every start writes the registrations that are on again, so a moved
-        // program registers its new place.
-        form.Commands().RefreshRegistrations();
-        if (settings_.CheckForUpdate && !settings_.Hosts.UpdateHost.empty()) {
-          update_thread_.emplace(win32::TUpdateThread::kDelay, http_, settings_.Hosts.UpdateHost, *utility_, shell_);
-        }
-      }) &&
       // The main hot key first, so an entry's hot key cannot take its keys.
       step([&] {
         form.RegHotKey();
         form.HotKeys().RegHotKeys();
       }) &&
+      // The list and the edit icon for the empty line, while the window
+      // stays hidden: what the first call of the window shows.
+      step([&] { form.edChange(); });
+  if (!ready) {
+    KeepReachable(false);
+    return;
+  }
+  // The rest of start-up is not needed to answer the hot key: it runs a step
+  // at a time once the window has taken what waits in its queue.
+  later_timer_.emplace([this](std::exception_ptr error) { form_->ApplicationException(error); });
+  later_steps_.emplace(*later_timer_, LaterSteps(), [this](bool completed) {
+    KeepReachable(completed);
+    // A first start (no index built yet) asks what to index instead, and
+    // confirming builds the first index. It comes last, so the program is
+    // whole while the dialog is open.
+    if (completed && !settings_.Cached) form_->Guarded([&] { form_->Commands().DoConfig(); });
+  });
+}
+
+std::vector<TLaterSteps::TStep> TApplication::LaterSteps() {
+  return {
+      // The menu marks, the tray icon, the update check's timer (nothing
+      // leaves the machine without an update host).
+      [this] {
+        return form_->Guarded([&] {
+          form_->Commands().ApplySettingMarks();
+          // Every start writes the registrations that are on again, so a moved
+          // program registers its new place.
+          form_->Commands().RefreshRegistrations();
+          if (settings_.CheckForUpdate && !settings_.Hosts.UpdateHost.empty()) {
+            update_thread_.emplace(win32::TUpdateThread::kDelay, http_, settings_.Hosts.UpdateHost, *utility_, shell_);
+          }
+        });
+      },
       // The file index follows the disk once it was built. A folder that
       // cannot be watched is named in a balloon and skipped, so the steps
       // after this one run whatever the include folders hold.
-      step([&] {
-        StartIndexer();
-        if (settings_.Cached) indexer_->StartWatch();
-      }) &&
+      [this] {
+        return form_->Guarded([&] {
+          StartIndexer();
+          if (settings_.Cached) indexer_->StartWatch();
+        });
+      },
       // The contact watches. One whose folder cannot be watched is reported,
       // and start-up goes on without it.
-      step([&] {
-        contacts_.Start(
-            {&*store_, &settings_, &clock_, &*folder_watcher_, &registry_reader_, &special_folders_, &files_},
-            [this](std::exception_ptr error) { form_->ApplicationException(error); });
-        step([&] { contacts_.StartWatchWab(); });
-        step([&] { contacts_.StartWatchOutlook(); });
-      }) &&
+      [this] {
+        return form_->Guarded([&] {
+          contacts_.Start(
+              {&*store_, &settings_, &clock_, &*folder_watcher_, &registry_reader_, &special_folders_, &files_},
+              [this](std::exception_ptr error) { form_->ApplicationException(error); });
+          form_->Guarded([&] { contacts_.StartWatchWab(); });
+          form_->Guarded([&] { contacts_.StartWatchOutlook(); });
+        });
+      },
       // The icon thread, then the info thread, now that the window they
-      // serve and the settings they read exist.
-      step([&] {
-        icon_thread_.emplace(form.handle(), win32::TFormMain::kIconMessage, [&form] { return form.SyncId(); });
-        info_thread_.emplace(form.handle(), win32::TInfoPanel::kShownMessage, http_, settings_.Hosts,
-                             [this](std::string_view key) { return GetString(key); });
-      }) &&
-      // Last, once everything it reads is up: the list and the edit icon for
-      // the empty line, while the window stays hidden.
-      step([&] { form.edChange(); });
-  KeepReachable(ready);
-  // A first start (no index built yet) asks what to index instead, and
-  // confirming builds the first index. It comes last, so the program is
-  // whole while the dialog is open.
-  if (ready && !settings_.Cached) step([&] { form.Commands().DoConfig(); });
+      // serve and the settings they read exist; then the icons of the rows
+      // listed before them.
+      [this] {
+        return form_->Guarded([&] {
+          win32::TFormMain& form = *form_;
+          icon_thread_.emplace(form.handle(), win32::TFormMain::kIconMessage, [&form] { return form.SyncId(); });
+          info_thread_.emplace(form.handle(), win32::TInfoPanel::kShownMessage, http_, settings_.Hosts,
+                               [this](std::string_view key) { return GetString(key); });
+          form.RequestIcons();
+        });
+      },
+  };
 }
 
 void TApplication::KeepReachable(bool started) {
@@ -294,6 +319,9 @@ void TApplication::InstallIndex() {
 
 void TApplication::Stop() {
   if (!form_) return;
+  // Start-up steps still waiting do not run.
+  later_steps_.reset();
+  later_timer_.reset();
   // The worker threads end before anything they reach goes.
   icon_thread_.reset();
   info_thread_.reset();

@@ -7,6 +7,7 @@
 #include "app/contact_syncs.h"
 #include "app/entry_search.h"
 #include "app/index_sync.h"
+#include "app/later_steps.h"
 #include "app/wiring.h"
 #include "index/file_store.h"
 #include "index/open_index.h"
@@ -42,12 +43,14 @@
 #include "win32/update_thread.h"
 #include "win32/wide.h"
 #include "win32/win_http.h"
+#include "win32/window_timer.h"
 
 #include <windows.h>
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tindrel::app {
 
@@ -106,6 +109,8 @@ class TApplication {
   void ReportIndexKeptAside(const index::TKeptAside& kept);
   std::wstring SupportEmail() const;
   void ShowFaultReport(const std::string& report) const;
+  // The start-up steps after the first answer, in their order.
+  std::vector<TLaterSteps::TStep> LaterSteps();
   // The file index over the open store (start-up, after the settings).
   void StartIndexer();
   // Once the background load has finished: the in-memory search takes over.
@@ -166,6 +171,9 @@ class TApplication {
   std::optional<win32::TInfoThread> info_thread_;
   // The update check, when the setting asks for it and a host is set.
   std::optional<win32::TUpdateThread> update_thread_;
+  // The start-up steps still to run once the window answers.
+  std::optional<win32::TWindowTimer> later_timer_;
+  std::optional<TLaterSteps> later_steps_;
 };
 
 }  // namespace tindrel::app

@@ -87,6 +87,8 @@ class TFormMain {
   // and redraws the row. The icon is destroyed instead when the list was
   // refilled since, or the row is gone or has its icon already.
   void SetRowIcon(std::int32_t sync_id, int row, UniqueIcon icon);
+  // Asks for the shell icons of the listed rows that lack theirs.
+  void RequestIcons();
   // The size rows draw their icons at, in pixels.
   int IconSize() const noexcept { return look_.IconSize(); }
   // The kind icon the edit line shows; none while a row's icon is shown.
@@ -158,7 +160,6 @@ class TFormMain {
   void DeleteSelectedEntry();
   void SetSelectedHotKey(const std::string& hot_key);
   void CopySelectedEntry();
-  void RequestIcons();
   // A point of the window's client area in the list's, or none outside it.
   std::optional<POINT> ListPoint(POINT point) const;
   double StartOfYesterday() const;

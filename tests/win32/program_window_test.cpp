@@ -335,12 +335,18 @@ class ProgramContactsTest : public ProgramWindowTest {
 };
 
 TEST_F(ProgramContactsTest, AContactIsFoundByNameAndInitialsAndAnEditKeepsItsHot) {
-  // The program is up (its index open and brought to the current form) once
-  // the first fill lists the built-in rows.
+  // The index is open once the first fill lists the built-in rows; the
+  // book's watch starts a moment later, after the window answers, so the
+  // book is saved again until its sync has run. A save of the book writes
+  // it more than once.
   ASSERT_TRUE(PumpMessagesUntil([&] { return !Rows().empty(); }));
-  // A save of the book writes it more than once.
-  for (int i = 0; i < 3; ++i) wab_->Write({"mailuser", "3001001F=张三", "3003001E=zs@x.cn"});
-  ASSERT_TRUE(PumpMessagesUntil([&] { return Contact("张三").has_value(); }, std::chrono::seconds(20)));
+  const auto saved = [&] {
+    for (int i = 0; i < 3; ++i) wab_->Write({"mailuser", "3001001F=张三", "3003001E=zs@x.cn"});
+    return PumpMessagesUntil([&] { return Contact("张三").has_value(); }, std::chrono::seconds(4));
+  };
+  bool found = false;
+  for (int attempt = 0; attempt < 5 && !found; ++attempt) found = saved();
+  ASSERT_TRUE(found);
   EXPECT_EQ(Contact("张三")->FilePath, "zs@x.cn");
 
   ShowByHotKey();
