@@ -288,8 +288,8 @@ int wmain(int argc, wchar_t** argv) {
               static_cast<long long>(result.Inserted), result.LockSeconds, result.Inserted / result.LockSeconds);
   std::printf("    search follows the commit in %8.2f s (%zu entries)\n", search_ready, search_index.Size());
 
-  // Again, over the index just built: every row of the first goes and comes
-  // back, as when a user asks for a reindex.
+  // Again, over the index just built, as when a user asks for a reindex:
+  // the rows of an unchanged disk stay.
   start = Clock::now();
   indexer.UpdateFilter();
   PumpUntil([&] { return !indexer.Reindexing(); }, std::chrono::seconds(3600));
@@ -297,9 +297,10 @@ int wmain(int argc, wchar_t** argv) {
   const double reindex_again = Seconds(start);
   const indexing::TReindexResult& again = *indexer.LastResult();
   std::printf("(b) again, over its own index    %8.2f s  = %.2f x (a)\n", reindex_again, reindex_again / enumerate);
-  std::printf("    rows removed and written     %8lld and %lld in %.2f s of write lock = %.0f rows/s\n",
-              static_cast<long long>(again.Removed), static_cast<long long>(again.Inserted), again.LockSeconds,
-              (again.Removed + again.Inserted) / again.LockSeconds);
+  std::printf("    rows kept, removed, written  %8lld, %lld and %lld in %.2f s of write lock\n",
+              static_cast<long long>(again.Kept), static_cast<long long>(again.Removed),
+              static_cast<long long>(again.Inserted), again.LockSeconds);
+  std::printf("    search follows the commit in %8.2f s (%zu entries)\n", search_ready, search_index.Size());
 
   std::printf("live (the tree watched, bursts from another process):\n");
   Live(indexer, store, watcher, tree, L"burst", argc >= 5 ? std::stoi(argv[3]) : 10000);

@@ -139,6 +139,14 @@ inline constexpr std::string_view kCountRows = "SELECT count(*) FROM File";
 inline constexpr std::string_view kSelectByType =
     "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileType = ?1 ORDER BY FileId";
 inline constexpr std::string_view kDeleteByType = "DELETE FROM File WHERE FileType = ?1 RETURNING FileId";
+// The rows of a kind as stored (the visit time as its text), with their keys.
+inline constexpr std::string_view kSelectKindRows =
+    "SELECT FileId, FileName, FullName, FilePath, FileExt, FileParam, VisitTime, VisitCount, Hot, HotKey, NameKey, "
+    "PathKey FROM File WHERE FileType = ?1";
+// The paths that rows of the other kinds hold. Two ranges of the kind's
+// index, not a scan of the table.
+inline constexpr std::string_view kSelectOtherKindKeys =
+    "SELECT PathKey FROM File WHERE FileType < ?1 UNION ALL SELECT PathKey FROM File WHERE FileType > ?1";
 inline constexpr std::string_view kDeleteHotKey =
     "UPDATE File SET HotKey = '' WHERE HotKey = ?1 AND HotKey <> '' RETURNING " TINDREL_FILE_COLUMNS;
 inline constexpr std::string_view kDeleteAFile = "DELETE FROM File WHERE PathKey = ?1 RETURNING FileId";

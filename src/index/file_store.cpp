@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 namespace tindrel::index {
@@ -26,7 +27,8 @@ constexpr std::string_view kStatementText[] = {
     file_sql::kSetFullName,   file_sql::kDataVersion,  file_sql::kSelectById,  file_sql::kSelectHotKeys,
     file_sql::kSelectAfter,   file_sql::kCountRows,    file_sql::kSelectMeta,   file_sql::kUpsertMeta,
     file_sql::kDivideHotRange, file_sql::kNthIdAfter,  file_sql::kNewestId,     file_sql::kSelectHot,
-    file_sql::kSetHot, file_sql::kSelectByType, file_sql::kSelectPathsBelow,
+    file_sql::kSetHot, file_sql::kSelectByType, file_sql::kSelectPathsBelow, file_sql::kSelectKindRows,
+    file_sql::kSelectOtherKindKeys,
 };
 
 std::string Utf8Path(const std::filesystem::path& file) {
@@ -85,11 +87,10 @@ std::int64_t SingleNumber(sql::Statement& statement) {
 // The values of a row that are no fields of its entry, kept while a
 // statement holds them.
 struct TRowValues {
-  explicit TRowValues(const TFileData& entry, std::string path_key)
+  explicit TRowValues(const TFileData& entry)
       : name_key(text::FoldCase(entry.FileName)),
-        path_key(std::move(path_key)),
+        path_key(text::FoldCase(entry.FilePath)),
         visit_time(VisitTimeToText(entry.VisitTime)) {}
-  explicit TRowValues(const TFileData& entry) : TRowValues(entry, text::FoldCase(entry.FilePath)) {}
   std::string name_key;
   std::string path_key;
   std::string visit_time;
@@ -97,20 +98,25 @@ struct TRowValues {
 
 // Binds ?1..?12 of an insert or full update, each moved on by `offset` (the
 // row of a batch insert): the ten columns, then the keys. The texts are not
-// copied: the entry and `values` must stay until the statement has run.
-void BindEntry(sql::Statement& statement, const TFileData& entry, const TRowValues& values, int offset = 0) {
+// copied: the entry and the other texts must stay until the statement has run.
+void BindEntry(sql::Statement& statement, const TFileData& entry, std::string_view visit_time,
+               std::string_view name_key, std::string_view path_key, int offset = 0) {
   statement.BindKept(offset + 1, entry.FileName)
       .BindKept(offset + 2, entry.FullName)
       .BindKept(offset + 3, entry.FilePath)
       .BindKept(offset + 4, entry.FileExt)
       .BindKept(offset + 5, entry.FileParam)
       .Bind(offset + 6, std::int64_t{entry.FileType})
-      .BindKept(offset + 7, values.visit_time)
+      .BindKept(offset + 7, visit_time)
       .Bind(offset + 8, std::int64_t{entry.VisitCount})
       .Bind(offset + 9, entry.Hot)
       .BindKept(offset + 10, entry.HotKey)
-      .BindKept(offset + 11, values.name_key)
-      .BindKept(offset + 12, values.path_key);
+      .BindKept(offset + 11, name_key)
+      .BindKept(offset + 12, path_key);
+}
+
+void BindEntry(sql::Statement& statement, const TFileData& entry, const TRowValues& values) {
+  BindEntry(statement, entry, values.visit_time, values.name_key, values.path_key);
 }
 
 // Binds ?1..?3 of a statement on the rows at or below a folder.
@@ -278,12 +284,14 @@ std::int32_t TFileStore::Insert(TFileData& AFileData) {
 
 void TFileStore::BuildEntryFullName(TFileData& entry) const { entry.FullName = BuildFullName(entry.FileName, spell_); }
 
-std::int32_t TFileStore::InsertRow(const TFileData& entry) { return InsertRow(entry, text::FoldCase(entry.FilePath)); }
+std::int32_t TFileStore::InsertRow(const TFileData& entry) {
+  return InsertRow(entry, text::FoldCase(entry.FilePath), text::FoldCase(entry.FileName));
+}
 
-std::int32_t TFileStore::InsertRow(const TFileData& entry, std::string path_key) {
+std::int32_t TFileStore::InsertRow(const TFileData& entry, std::string_view path_key, std::string_view name_key) {
   sql::Statement& statement = Cached(Sql::kInsert);
-  const TRowValues values(entry, std::move(path_key));
-  BindEntry(statement, entry, values);
+  const std::string visit_time = VisitTimeToText(entry.VisitTime);  // bound without a copy
+  BindEntry(statement, entry, visit_time, name_key, path_key);
   statement.Run();
   const auto id = static_cast<std::int32_t>(connection_.LastInsertRowId());
   ReportInserted(entry, id);
@@ -315,17 +323,24 @@ std::vector<std::int32_t> TFileStore::InsertBuiltNew(std::span<const TFileData> 
   return InsertBatch(entries, true);
 }
 
-std::vector<std::int32_t> TFileStore::InsertBatch(std::span<const TFileData> entries, bool only_new) {
-  std::vector<std::int32_t> ids(entries.size(), 0);
-  if (entries.empty()) return ids;
-  std::vector<TBlockRow> rows;
-  rows.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    rows.push_back({&entries[i], text::FoldCase(entries[i].FilePath), &ids[i]});
-  }
+TFileStore::TBlockRow TFileStore::BlockRow(const TFileData& entry, std::int32_t* id) {
+  return {&entry, text::FoldCase(entry.FilePath), text::FoldCase(entry.FileName), id};
+}
+
+void TFileStore::SortByPath(std::vector<TBlockRow>& rows) {
   // Stable: of two entries of one path the earlier stays first.
   std::stable_sort(rows.begin(), rows.end(),
                    [](const TBlockRow& a, const TBlockRow& b) { return a.path_key < b.path_key; });
+}
+
+std::vector<std::int32_t> TFileStore::InsertBatch(std::span<const TFileData> entries, bool only_new) {
+  std::vector<std::int32_t> ids(entries.size(), 0);
+  if (entries.empty()) return ids;
+  // The keys are folded and the rows sorted before the write lock is taken.
+  std::vector<TBlockRow> rows;
+  rows.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) rows.push_back(BlockRow(entries[i], &ids[i]));
+  SortByPath(rows);
   TTransaction transaction(*this);
   std::vector<const TBlockRow*> block;
   block.reserve(file_sql::kInsertBlockRows);
@@ -348,17 +363,26 @@ std::vector<std::int32_t> TFileStore::InsertBatch(std::span<const TFileData> ent
 void TFileStore::InsertBlock(std::vector<const TBlockRow*>& block) {
   if (block.size() < file_sql::kInsertBlockRows) {
     // The rest of a batch: too few rows for a statement of their own.
-    for (const TBlockRow* row : block) *row->id = InsertRow(*row->entry, row->path_key);
+    for (const TBlockRow* row : block) {
+      const std::int32_t id = InsertRow(*row->entry, row->path_key, row->name_key);
+      if (row->id != nullptr) *row->id = id;
+    }
     block.clear();
     return;
   }
   if (!insert_block_) insert_block_.emplace(connection_.get(), file_sql::InsertBlock(file_sql::kInsertBlockRows));
   sql::Statement& statement = *insert_block_;
-  std::vector<TRowValues> values;
-  values.reserve(block.size());
+  // Rows of a batch mostly share their visit time (none, for found files):
+  // its text is written once for a run of them.
+  std::array<std::string, file_sql::kInsertBlockRows> visit_texts;
+  std::size_t visit_count = 0;
   for (std::size_t i = 0; i < block.size(); ++i) {
-    values.emplace_back(*block[i]->entry, block[i]->path_key);
-    BindEntry(statement, *block[i]->entry, values.back(), static_cast<int>(i) * file_sql::kInsertValues);
+    const TFileData& entry = *block[i]->entry;
+    if (visit_count == 0 || entry.VisitTime != block[i - 1]->entry->VisitTime) {
+      visit_texts[visit_count++] = VisitTimeToText(entry.VisitTime);
+    }
+    BindEntry(statement, entry, visit_texts[visit_count - 1], block[i]->name_key, block[i]->path_key,
+              static_cast<int>(i) * file_sql::kInsertValues);
   }
   statement.Run();
   // AUTOINCREMENT gives each row one more than the largest id so far, so the
@@ -366,10 +390,137 @@ void TFileStore::InsertBlock(std::vector<const TBlockRow*>& block) {
   // connection's last.
   const std::int64_t first = connection_.LastInsertRowId() - static_cast<std::int64_t>(block.size()) + 1;
   for (std::size_t i = 0; i < block.size(); ++i) {
-    *block[i]->id = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
-    ReportInserted(*block[i]->entry, *block[i]->id);
+    const auto id = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
+    if (block[i]->id != nullptr) *block[i]->id = id;
+    ReportInserted(*block[i]->entry, id);
   }
   block.clear();
+}
+
+// -- Replacing the rows of a kind --
+
+namespace {
+
+// Whether a column read holds `text` as binding it stores it: as text
+// (not null), malformed sequences as U+FFFD.
+bool HoldsStored(const sql::Statement& row, int column, std::string_view text) {
+  if (!row.IsText(column)) return false;
+  if (text::IsValidUtf8(text)) return row.Text(column) == text;
+  return row.Text(column) == sql::AsStoredText(text);
+}
+
+}  // namespace
+
+bool TFileStore::StoredAs(const sql::Statement& row, TFileType kind, const TBlockRow& wanted,
+                          std::string& visit_text) {
+  // Columns as file_sql::kSelectKindRows lists them.
+  const TFileData& entry = *wanted.entry;
+  if (entry.FileType != kind) return false;
+  visit_text = VisitTimeToText(entry.VisitTime);
+  return HoldsStored(row, 1, entry.FileName) && HoldsStored(row, 2, entry.FullName) &&
+         HoldsStored(row, 3, entry.FilePath) && HoldsStored(row, 4, entry.FileExt) &&
+         HoldsStored(row, 5, entry.FileParam) && HoldsStored(row, 6, visit_text) && row.IsInteger(7) &&
+         row.Int(7) == entry.VisitCount && row.IsNumber(8) && row.Real(8) == entry.Hot &&
+         HoldsStored(row, 9, entry.HotKey) && HoldsStored(row, 10, wanted.name_key);
+}
+
+TFileStore::TReplacePlan TFileStore::PlanReplace(TFileType kind, std::span<const TFileData> entries) {
+  TReplacePlan plan;
+  plan.kind = kind;
+  plan.entries = entries;
+  // One read of the table: what the plan saw is one state of it, and its
+  // version tells whether another connection wrote since.
+  const bool own_read = pending_.empty();
+  if (own_read) connection_.Execute("BEGIN");
+  struct EndRead {
+    sqlite3* db;
+    bool own;
+    ~EndRead() {
+      if (own) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+  } end_read{connection_.get(), own_read};
+
+  // The paths that rows of other kinds hold: an entry of one of them is not
+  // added, as InsertBuiltNew does not add it.
+  std::unordered_set<std::string> taken;
+  {
+    sql::Statement& others = Cached(Sql::kSelectOtherKindKeys);
+    sql::ResetOnExit reset(others);
+    others.Bind(1, std::int64_t{kind});
+    while (others.Step()) taken.emplace(others.Text(0));
+  }
+  // Once the read has begun, so that the version is that of what it reads.
+  plan.data_version = DataVersion();
+  plan.own_changes = sqlite3_total_changes64(connection_.get());
+  // The rows the kind is to have: the first entry of each path.
+  std::vector<TBlockRow> wanted;
+  wanted.reserve(entries.size());
+  for (const TFileData& entry : entries) wanted.push_back(BlockRow(entry, nullptr));
+  SortByPath(wanted);
+  std::vector<TBlockRow> unique;
+  unique.reserve(wanted.size());
+  for (TBlockRow& row : wanted) {
+    if (!unique.empty() && unique.back().path_key == row.path_key) continue;
+    if (taken.contains(row.path_key)) continue;
+    unique.push_back(std::move(row));
+  }
+  wanted.clear();
+  wanted.shrink_to_fit();
+
+  // Each row of the kind that holds a wanted entry exactly as storing it
+  // would stays; every other row of the kind goes.
+  std::vector<bool> matched(unique.size(), false);
+  std::string visit_text;
+  {
+    sql::Statement& rows = Cached(Sql::kSelectKindRows);
+    sql::ResetOnExit reset(rows);
+    rows.Bind(1, std::int64_t{kind});
+    while (rows.Step()) {
+      const auto id = static_cast<std::int32_t>(rows.Int(0));
+      const std::string_view key = rows.Text(11);
+      const auto at = std::lower_bound(unique.begin(), unique.end(), key,
+                                       [](const TBlockRow& row, std::string_view k) { return row.path_key < k; });
+      const auto index = static_cast<std::size_t>(at - unique.begin());
+      if (at != unique.end() && at->path_key == key && !matched[index] && StoredAs(rows, kind, *at, visit_text)) {
+        matched[index] = true;
+        ++plan.kept;
+      } else {
+        plan.remove.push_back(id);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < unique.size(); ++i) {
+    if (!matched[i]) plan.insert.push_back(std::move(unique[i]));
+  }
+  return plan;
+}
+
+std::optional<TFileStore::TReplaceCounts> TFileStore::ReplaceBuilt(TReplacePlan plan,
+                                                                   const std::function<bool()>& stop) {
+  TTransaction transaction(*this);
+  // Planned on the table as it stands, or planned again: another connection
+  // (a visit recorded, an add) or this one wrote since.
+  if (DataVersion() != plan.data_version || sqlite3_total_changes64(connection_.get()) != plan.own_changes) {
+    plan = PlanReplace(plan.kind, plan.entries);
+  }
+  constexpr std::size_t kStopCheck = 4096;
+  sql::Statement& remove = Cached(Sql::kDelete);
+  for (std::size_t i = 0; i < plan.remove.size(); ++i) {
+    if (i % kStopCheck == 0 && stop && stop()) return std::nullopt;
+    remove.Bind(1, std::int64_t{plan.remove[i]});
+    ReportDeletedRows(remove);
+  }
+  std::vector<const TBlockRow*> block;
+  block.reserve(file_sql::kInsertBlockRows);
+  for (std::size_t i = 0; i < plan.insert.size(); ++i) {
+    if (i % kStopCheck == 0 && stop && stop()) return std::nullopt;
+    block.push_back(&plan.insert[i]);
+    if (block.size() == file_sql::kInsertBlockRows) InsertBlock(block);
+  }
+  InsertBlock(block);
+  transaction.Commit();
+  return TReplaceCounts{plan.kept, static_cast<std::int64_t>(plan.remove.size()),
+                        static_cast<std::int64_t>(plan.insert.size())};
 }
 
 void TFileStore::Update(TFileData& AFileData) {

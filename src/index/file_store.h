@@ -185,6 +185,48 @@ class TFileStore {
   // earlier entry of `entries` has (IsExist before each insert); the others
   // get the id 0.
   std::vector<std::int32_t> InsertBuiltNew(std::span<const TFileData> entries);
+
+  // -- Replacing every row of a kind (the full reindex) --
+  //
+  // The rows of a kind become what DeleteByType followed by InsertBuiltNew
+  // of the entries would leave, while every row that would come back exactly
+  // as it is stays, under its id: a second reindex of an unchanged disk
+  // writes nothing. Worked out in two steps, so that the write lock is held
+  // for the writes alone: PlanReplace reads the table (no write lock), and
+  // ReplaceBuilt writes what the plan says.
+
+  // A row of a batch waiting for its statement: the entry and its keys.
+  struct TBlockRow {
+    const TFileData* entry;
+    std::string path_key;
+    std::string name_key;
+    std::int32_t* id;  // where its id goes, null when nowhere
+  };
+  struct TReplacePlan {
+    TFileType kind = ftInner;
+    std::span<const TFileData> entries;
+    std::int64_t data_version = 0;  // of the read it was worked out on
+    std::int64_t own_changes = 0;   // rows this connection had written by then
+    std::int64_t kept = 0;
+    std::vector<std::int32_t> remove;  // ids
+    std::vector<TBlockRow> insert;     // in path order
+  };
+  struct TReplaceCounts {
+    std::int64_t kept = 0;
+    std::int64_t removed = 0;
+    std::int64_t inserted = 0;
+  };
+  // What replacing the rows of `kind` by `entries` (FullName built, kind
+  // `kind`) takes, read from the table as it is. `entries` must stay as
+  // they are until ReplaceBuilt has run.
+  TReplacePlan PlanReplace(TFileType kind, std::span<const TFileData> entries);
+  // Carries out the plan, all of it or nothing, inside the caller's
+  // transaction when one is open. When another connection or this one wrote
+  // since the plan was worked out, it is worked out again first, so the
+  // result is always that of the table as it stands. `stop` is asked now
+  // and then; once it says so, nothing is changed and none comes back.
+  std::optional<TReplaceCounts> ReplaceBuilt(TReplacePlan plan, const std::function<bool()>& stop = {});
+
   // Writes every field to the row AFileData.FileId after recomputing
   // AFileData.FullName.
   void Update(TFileData& AFileData);
@@ -264,7 +306,7 @@ class TFileStore {
     kDeleteAFile, kDeleteADir, kUpdateAFile, kUpdateADir, kSelectByHotKey, kSelectAll, kAdjustHot,
     kSeedExists, kSetFullName, kDataVersion, kSelectById, kSelectHotKeys, kSelectAfter, kCountRows,
     kSelectMeta, kUpsertMeta, kDivideHotRange, kNthIdAfter, kNewestId, kSelectHot, kSetHot, kSelectByType,
-    kSelectPathsBelow, kCount
+    kSelectPathsBelow, kSelectKindRows, kSelectOtherKindKeys, kCount
   };
   struct Deleted {
     std::int32_t file_id;
@@ -320,17 +362,17 @@ class TFileStore {
   // Every row of a bound select, Hot as `view` shows it; the statement is reset.
   static std::vector<TFileData> ReadRows(sql::Statement& statement, const TDecayView* view);
   std::int32_t InsertRow(const TFileData& entry);
-  // A row of a batch waiting for its statement: the entry and its path key.
-  struct TBlockRow {
-    const TFileData* entry;
-    std::string path_key;
-    std::int32_t* id;  // where its id goes
-  };
+  static TBlockRow BlockRow(const TFileData& entry, std::int32_t* id);
+  static void SortByPath(std::vector<TBlockRow>& rows);
   std::vector<std::int32_t> InsertBatch(std::span<const TFileData> entries, bool only_new);
+  // Whether a row of `kind` read by file_sql::kSelectKindRows holds `wanted`
+  // exactly as storing it would write it; `visit_text` is room for its visit
+  // time.
+  static bool StoredAs(const sql::Statement& row, TFileType kind, const TBlockRow& wanted, std::string& visit_text);
   // Stores the rows of `block` (at most file_sql::kInsertBlockRows), in
   // order, gives each its id and empties the block.
   void InsertBlock(std::vector<const TBlockRow*>& block);
-  std::int32_t InsertRow(const TFileData& entry, std::string path_key);
+  std::int32_t InsertRow(const TFileData& entry, std::string_view path_key, std::string_view name_key);
   void ReportInserted(const TFileData& entry, std::int32_t id);
   // IsExist of a path already case-folded.
   bool IsExistKey(std::string_view key);

@@ -123,6 +123,10 @@ bool Statement::IsNumber(int column) const {
   return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
+bool Statement::IsInteger(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_INTEGER; }
+
+bool Statement::IsText(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_TEXT; }
+
 Connection::Connection(const std::filesystem::path& file, OpenMode mode) {
   const std::u8string name = file.u8string();
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;

@@ -68,6 +68,8 @@ class Statement {
   std::int64_t Int(int column) const;
   double Real(int column) const;
   bool IsNumber(int column) const;  // integer or real
+  bool IsInteger(int column) const;
+  bool IsText(int column) const;
 
  private:
   sqlite3_stmt* statement_ = nullptr;

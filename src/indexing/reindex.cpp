@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <span>
+#include <optional>
 
 namespace tindrel::indexing {
 namespace {
@@ -46,24 +46,23 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
 
   // The commit: short, and all or nothing. The log it leaves is written
   // back into the file after the write lock is given up, not inside it.
+  // What it is to write is worked out before the lock: rows that would come
+  // back as they are stay (a reindex of an unchanged disk writes nothing),
+  // the others go and come; of two entries of one path the first staged (a
+  // special folder before a scanned file) counts.
   store.DeferCheckpoints();
+  index::TFileStore::TReplacePlan replace = store.PlanReplace(index::ftAuto, staged);
+  if (cancelled) return result;
   index::TTransaction transaction(store);
   const Clock::time_point locked = Clock::now();
-  const std::int64_t before = store.Count();
-  store.DeleteByType(index::ftAuto);
-  const std::int64_t after_delete = store.Count();
-  // The batch insert puts the rows in by the statement-full, in path order;
-  // of two entries of one path the first staged (a special folder before a
-  // scanned file) is stored. Cancelling is heard between slices.
-  constexpr std::size_t kSlice = 16384;
-  for (std::size_t first = 0; first < staged.size(); first += kSlice) {
-    if (cancelled.load(std::memory_order_relaxed)) return result;
-    const std::span<const index::TFileData> slice(staged.data() + first, std::min(kSlice, staged.size() - first));
-    for (const std::int32_t id : store.InsertBuiltNew(slice)) result.Inserted += id != 0 ? 1 : 0;
-  }
+  const std::optional<index::TFileStore::TReplaceCounts> counts =
+      store.ReplaceBuilt(std::move(replace), [&] { return cancelled.load(std::memory_order_relaxed); });
+  if (!counts) return result;
   transaction.Commit();
   result.LockSeconds = std::chrono::duration<double>(Clock::now() - locked).count();
-  result.Removed = before - after_delete;
+  result.Kept = counts->kept;
+  result.Removed = counts->removed;
+  result.Inserted = counts->inserted;
   result.Committed = true;
   try {
     store.Checkpoint();

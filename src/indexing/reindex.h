@@ -55,6 +55,7 @@ struct TReindexResult {
   std::int64_t Staged = 0;     // entries built by the scan
   std::int64_t Inserted = 0;   // rows added by the commit
   std::int64_t Removed = 0;    // rows taken away by the commit
+  std::int64_t Kept = 0;       // rows a full run found as they were, left alone
   double LockSeconds = 0;      // how long the commit held the write lock
   TReconcileFindings Found;    // reconcile runs, before the owner writes them
 };

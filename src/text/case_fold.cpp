@@ -10,13 +10,24 @@ void AppendMapped(std::string& out, std::string_view utf8) {
   out.reserve(out.size() + utf8.size());
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    const auto c = static_cast<unsigned char>(utf8[pos]);
-    if (c < 0x80) {
-      out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-      ++pos;
-      continue;
+    // A run of ASCII is copied whole, then lowered in place.
+    if (const std::size_t end = AsciiPrefix(utf8, pos); end > pos) {
+      const std::size_t at = out.size();
+      out.append(utf8.substr(pos, end - pos));
+      for (auto it = out.begin() + static_cast<std::ptrdiff_t>(at); it != out.end(); ++it) {
+        if (*it >= 'A' && *it <= 'Z') *it = static_cast<char>(*it + ('a' - 'A'));
+      }
+      pos = end;
+      if (pos == utf8.size()) break;
     }
-    AppendUtf8(out, Map(DecodeUtf8(utf8, pos)));
+    const std::size_t start = pos;
+    const char32_t cp = DecodeUtf8(utf8, pos);
+    const char32_t mapped = Map(cp);
+    if (mapped == cp && cp != kReplacement) {
+      out.append(utf8.substr(start, pos - start));  // most characters map to themselves
+    } else {
+      AppendUtf8(out, mapped);
+    }
   }
 }
 

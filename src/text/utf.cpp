@@ -1,5 +1,8 @@
 #include "text/utf.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tindrel::text {
 namespace {
 
@@ -68,11 +71,44 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::size_t AsciiPrefix(std::string_view s, std::size_t pos) noexcept {
+  // Eight bytes at a time: paths and names are mostly ASCII.
+  for (std::uint64_t word = 0; pos + sizeof word <= s.size(); pos += sizeof word) {
+    std::memcpy(&word, s.data() + pos, sizeof word);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+  return pos;
+}
+
 bool IsValidUtf8(std::string_view s) {
+  // The sequences DecodeUtf8 accepts, checked in place: no overlong forms,
+  // no surrogates, nothing past U+10FFFF.
+  const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const auto continues = [&](std::size_t from, std::size_t count) {
+    if (from + count > s.size()) return false;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (!IsContinuation(byte(i))) return false;
+    }
+    return true;
+  };
   std::size_t pos = 0;
-  while (pos < s.size()) {
-    const std::size_t start = pos;
-    if (DecodeUtf8(s, pos) == kReplacement && s.substr(start, pos - start) != "\xEF\xBF\xBD") {
+  while ((pos = AsciiPrefix(s, pos)) < s.size()) {
+    const unsigned char lead = byte(pos);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      if (!continues(pos + 1, 1)) return false;
+      pos += 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      if (!continues(pos + 1, 2)) return false;
+      const unsigned char second = byte(pos + 1);
+      if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0)) return false;
+      pos += 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      if (!continues(pos + 1, 3)) return false;
+      const unsigned char second = byte(pos + 1);
+      if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90)) return false;
+      pos += 4;
+    } else {
       return false;
     }
   }

@@ -20,6 +20,9 @@ void AppendUtf8(std::string& out, char32_t cp);
 
 bool IsValidUtf8(std::string_view s);
 
+// Where the run of ASCII characters of `s` that begins at `pos` ends.
+std::size_t AsciiPrefix(std::string_view s, std::size_t pos = 0) noexcept;
+
 // The text with every malformed sequence replaced by U+FFFD, as DecodeUtf8
 // reads it; valid text comes back unchanged.
 std::string ToValidUtf8(std::string_view s);

@@ -234,6 +234,185 @@ TEST_F(FileStoreTest, AFailingBatchStoresNothing) {
   EXPECT_EQ(mirror.rows, table) << "the listener heard that row alone";
 }
 
+// -- Replacing the rows of a kind --
+
+// A row as a reader sees it, without its id.
+std::string WithoutId(const TFileData& row) {
+  std::string text;
+  for (const std::string* field : {&row.FileName, &row.FullName, &row.FilePath, &row.FileExt, &row.FileParam,
+                                   &row.HotKey}) {
+    text += *field + "|";
+  }
+  return text + std::to_string(row.FileType) + "|" + std::to_string(row.VisitTime) + "|" +
+         std::to_string(row.VisitCount) + "|" + std::to_string(row.Hot);
+}
+
+class ReplaceKindTest : public FileStoreTest {
+ protected:
+  // A table with every kind of row a replacement meets; the entries of a
+  // reindex of it. Returns the id of the row to stay.
+  std::int32_t Fill() {
+    const auto add = [&](std::string path, TFileType type) {
+      TFileData entry = store->GetFileData(path);
+      entry.FileType = type;
+      return store->Insert(entry);
+    };
+    const std::int32_t same = add("D:\\Docs\\same.txt", ftAuto);
+    add("D:\\Docs\\gone.txt", ftAuto);
+    add("D:\\Docs\\twice.txt", ftAuto);
+    add("d:\\docs\\TWICE.txt", ftAuto);  // one path, two rows of the kind
+    add("D:\\Docs\\recased.txt", ftAuto);
+    store->UpdateOne("D:\\Docs\\visited.txt", ftAuto);  // visits, which a reindex drops
+    TFileData hot_key = store->GetFileData("D:\\Docs\\hotkey.txt");
+    hot_key.FileType = ftAuto;
+    hot_key.HotKey = "Ctrl+H";
+    store->Insert(hot_key);
+    add("D:\\Docs\\manual.txt", ftManual);  // its path is no entry of the kind
+    AddNamed("typed words", ftGoogle);       // an empty path
+    for (const char* name : {"D:\\Docs\\记事本.txt", "D:\\Docs\\null.txt"}) add(name, ftAuto);
+    {
+      // A FullName of an earlier spelling; a null extension as older rows hold.
+      sql::Connection raw(file, sql::OpenMode::kExisting);
+      raw.Execute("UPDATE File SET FullName = 'old spelling' WHERE FileName = '记事本.txt'");
+      raw.Execute("UPDATE File SET FileExt = NULL WHERE FileName = 'null.txt'");
+    }
+    for (const char* path : {"D:\\Docs\\same.txt", "D:\\Docs\\twice.txt", "D:\\Docs\\RECASED.txt",
+                             "D:\\Docs\\visited.txt", "D:\\Docs\\hotkey.txt", "D:\\Docs\\记事本.txt",
+                             "D:\\Docs\\null.txt", "D:\\Docs\\new.txt", "d:\\docs\\NEW.TXT", "D:\\Docs\\manual.txt",
+                             "D:\\Docs\\bad\xFF.txt"}) {
+      entries.push_back(store->GetFileData(path));
+      entries.back().FileType = ftAuto;
+      store->BuildEntryFullName(entries.back());
+    }
+    TFileData empty_path;
+    empty_path.FileName = "no path";
+    empty_path.FileType = ftAuto;
+    entries.push_back(empty_path);
+    return same;
+  }
+
+  // The rows DeleteByType and InsertBuiltNew leave, read from a copy of the
+  // database: the kind's without their ids, the others' with them.
+  std::pair<std::multiset<std::string>, std::vector<TFileData>> Expected() {
+    const std::filesystem::path copy = folder.path() / ("Expected" + std::to_string(++copies) + ".db");
+    {
+      sql::Connection raw(file, sql::OpenMode::kExisting);
+      raw.Execute(("VACUUM INTO '" + copy.string() + "'").c_str());
+    }
+    TFileStore reference(copy, clock, shortcuts, FakeSpell);
+    reference.SyncDb();
+    {
+      TTransaction transaction(reference);
+      reference.DeleteByType(ftAuto);
+      reference.InsertBuiltNew(entries);
+      transaction.Commit();
+    }
+    std::pair<std::multiset<std::string>, std::vector<TFileData>> rows;
+    reference.ForEach([&](const TFileData& row) {
+      if (row.FileType == ftAuto) {
+        rows.first.insert(WithoutId(row));
+      } else {
+        rows.second.push_back(row);
+      }
+    });
+    return rows;
+  }
+  std::pair<std::multiset<std::string>, std::vector<TFileData>> Actual() {
+    std::pair<std::multiset<std::string>, std::vector<TFileData>> rows;
+    for (const TFileData& row : Rows()) {
+      if (row.FileType == ftAuto) {
+        rows.first.insert(WithoutId(row));
+      } else {
+        rows.second.push_back(row);
+      }
+    }
+    return rows;
+  }
+
+  std::vector<TFileData> entries;
+  int copies = 0;
+};
+
+TEST_F(ReplaceKindTest, LeavesWhatDeletingAndInsertingWouldAndKeepsTheRowsWrittenBackUnchanged) {
+  const std::int32_t same = Fill();
+  const auto expected = Expected();
+  MirrorListener mirror;
+  store->ForEach([&](const TFileData& row) { mirror.rows[row.FileId] = row; });
+  store->AddListener(mirror);
+
+  const auto counts = store->ReplaceBuilt(store->PlanReplace(ftAuto, entries));
+
+  ASSERT_TRUE(counts);
+  EXPECT_EQ(Actual(), expected);
+  const auto kept = store->GetOne("D:\\Docs\\same.txt", ftAuto);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->FileId, same) << "the unchanged row stays under its id";
+  EXPECT_EQ(counts->kept, 2);  // and the first of the two rows of one path
+  // Gone, the other row of that path, another letter case, visits, a hot
+  // key, an old spelling, a null: each such row goes; all but the first two
+  // come back as new rows.
+  EXPECT_EQ(counts->removed, 7);
+  EXPECT_EQ(counts->inserted, static_cast<std::int64_t>(expected.first.size()) - 2);
+  std::map<std::int32_t, TFileData> table;
+  store->ForEach([&](const TFileData& row) { table[row.FileId] = row; });
+  EXPECT_EQ(mirror.rows, table) << "listeners hear what changed";
+
+  // Once more: nothing to write.
+  const auto again = store->ReplaceBuilt(store->PlanReplace(ftAuto, entries));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->kept, static_cast<std::int64_t>(expected.first.size()));
+  EXPECT_EQ(again->removed + again->inserted, 0);
+  EXPECT_EQ(Actual(), expected);
+}
+
+TEST_F(ReplaceKindTest, APlanOverTakenByAnotherWriterIsWorkedOutAgain) {
+  Fill();
+  TFileStore::TReplacePlan plan = store->PlanReplace(ftAuto, entries);
+  {
+    // Another process records a visit of a row the plan keeps and adds a
+    // path the plan would insert.
+    TFileStore other(file, clock, shortcuts, FakeSpell);
+    other.UpdateOne("D:\\Docs\\same.txt", ftAuto);
+    other.Insert("D:\\Docs\\new.txt", ftManual);
+  }
+  const auto expected = Expected();
+  ASSERT_TRUE(store->ReplaceBuilt(std::move(plan)));
+  EXPECT_EQ(Actual(), expected);
+
+  // A write of this connection since the plan counts as well.
+  plan = store->PlanReplace(ftAuto, entries);
+  store->UpdateOne("D:\\Docs\\twice.txt", ftAuto);
+  const auto expected_again = Expected();
+  ASSERT_TRUE(store->ReplaceBuilt(std::move(plan)));
+  EXPECT_EQ(Actual(), expected_again);
+}
+
+TEST_F(ReplaceKindTest, AReplacementStoppedOrFailingHalfWayChangesNothing) {
+  Fill();
+  for (int i = 0; i < 150; ++i) {  // whole statements of the batch insert too
+    entries.push_back(store->GetFileData("D:\\More\\" + std::to_string(i) + ".txt"));
+    entries.back().FileType = ftAuto;
+  }
+  const std::vector<TFileData> before = Rows();
+  RecordingListener listener;
+  store->AddListener(listener);
+
+  int asked = 0;
+  // Asked first before the deletes, then before the inserts: stops after the deletes.
+  EXPECT_FALSE(store->ReplaceBuilt(store->PlanReplace(ftAuto, entries), [&] { return ++asked == 2; }));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(Rows(), before);
+
+  {
+    sql::Connection raw(file, sql::OpenMode::kExisting);
+    raw.Execute("CREATE TRIGGER Refuse BEFORE INSERT ON File WHEN NEW.FileName = '140.txt' "
+                "BEGIN SELECT RAISE(FAIL, 'refused'); END");
+  }
+  EXPECT_THROW(store->ReplaceBuilt(store->PlanReplace(ftAuto, entries)), sql::StoreError);
+  EXPECT_EQ(Rows(), before);
+  EXPECT_TRUE(listener.events.empty()) << "nothing is reported";
+}
+
 TEST_F(FileStoreTest, UpdateWritesEveryFieldOfTheRow) {
   const std::int32_t id = AddNamed("before", ftUrl);
   auto entry = store->GetOne("before", ftUrl);
@@ -487,6 +666,9 @@ TEST_F(FileStoreTest, LookupsByPathNameOrHotKeyUseAnIndex) {
       {file_sql::kSelectPathsBelow, "INDEX FilePath (PathKey>? AND PathKey<?)"},
       {file_sql::kDeleteByType, "INDEX CmdType (FileType=?)"},
       {file_sql::kSelectByType, "INDEX CmdType (FileType=?)"},
+      {file_sql::kSelectKindRows, "INDEX CmdType (FileType=?)"},
+      {file_sql::kSelectOtherKindKeys, "INDEX CmdType (FileType<?)"},
+      {file_sql::kSelectOtherKindKeys, "INDEX CmdType (FileType>?)"},
       {file_sql::kSelectByHotKey, "INDEX HotKey (HotKey=?)"},
       {file_sql::kDeleteHotKey, "INDEX HotKey (HotKey=?)"},
       {file_sql::kSelectHotKeys, "INDEX HotKey"},

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 namespace tindrel::indexing {
@@ -254,6 +255,43 @@ TEST_F(FileIndexerTest, UpdateFilterReplacesTheAutomaticEntriesAndKeepsTheOthers
   EXPECT_EQ(progress.back(), "");  // the plain hint again
   EXPECT_EQ(watcher.active.size(), 4u);
   EXPECT_EQ(indexer->LastResult()->Removed, 1);
+}
+
+TEST_F(FileIndexerTest, ASecondReindexKeepsTheRowsItWouldWriteBackUnchanged) {
+  files.AddFile("d:\\docs\\a.txt");
+  files.AddFile("d:\\docs\\visited.txt");
+  files.AddFile("d:\\docs\\gone.txt");
+  ASSERT_TRUE(indexer->UpdateFilter());
+  ASSERT_TRUE(FinishRuns());
+  std::map<std::string, TFileData> first;
+  store->ForEach([&](const TFileData& row) { first[row.FilePath] = row; });
+  store->UpdateOne("d:\\docs\\visited.txt", index::ftAuto);
+  files.Remove("d:\\docs\\gone.txt");
+  files.AddFile("d:\\docs\\new.txt");
+
+  ASSERT_TRUE(indexer->UpdateFilter());
+  ASSERT_TRUE(FinishRuns());
+
+  std::map<std::string, TFileData> second;
+  store->ForEach([&](const TFileData& row) { second[row.FilePath] = row; });
+  EXPECT_EQ(second.count("d:\\docs\\gone.txt"), 0u);
+  ASSERT_EQ(second.count("d:\\docs\\new.txt"), 1u);
+  EXPECT_EQ(second["d:\\docs\\a.txt"], first["d:\\docs\\a.txt"]) << "kept, id and all";
+  for (const char* folder : {"c:\\me\\desktop", "c:\\all\\desktop", "c:\\me\\favorites", "c:\\windows"}) {
+    EXPECT_EQ(second[folder], first[folder]) << folder;
+  }
+  // The visited row comes back as the reindex found it: a new row, no visits.
+  TFileData visited = second["d:\\docs\\visited.txt"];
+  EXPECT_GT(visited.FileId, first["d:\\docs\\visited.txt"].FileId);
+  EXPECT_EQ(visited.VisitCount, 0);
+  EXPECT_EQ(visited.Hot, 0);
+  visited.FileId = first["d:\\docs\\visited.txt"].FileId;
+  EXPECT_EQ(visited, first["d:\\docs\\visited.txt"]);
+  const TReindexResult& result = *indexer->LastResult();
+  EXPECT_EQ(result.Kept, 5);
+  EXPECT_EQ(result.Removed, 2);
+  EXPECT_EQ(result.Inserted, 2);
+  EXPECT_EQ(replaced, 2);
 }
 
 TEST_F(FileIndexerTest, ASecondReindexIsRefusedWhileOneRuns) {

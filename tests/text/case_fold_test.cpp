@@ -31,6 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CaseMapping{"empty", "", "", ""},
         CaseMapping{"ascii", "D:\\Tools\\NotePad.EXE", "d:\\tools\\notepad.exe", "d:\\tools\\notepad.exe"},
+        CaseMapping{"ascii_runs_around_others", "D:\\PROGRAM FILES\\ÄRGER\\NOTEPAD.EXE", "d:\\program files\\ärger\\notepad.exe",
+                    "d:\\program files\\ärger\\notepad.exe"},
         CaseMapping{"latin1", "ÉTÉ Ärger Ñ", "été ärger ñ", "été ärger ñ"},
         CaseMapping{"greek", "ΩΜΕΓΑ ΣΟΦΟΣ", "ωμεγα σοφοσ", "ωμεγα σοφοσ"},
         CaseMapping{"final_sigma_folds_but_stays_lower", "σοφος", "σοφοσ", "σοφος"},

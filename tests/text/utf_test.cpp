@@ -27,7 +27,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"latin1", "Caf\xC3\xA9", u"Caf\u00E9"},
                       RoundTrip{"chinese", "\xE8\xAE\xB0\xE4\xBA\x8B\xE6\x9C\xAC", u"\u8BB0\u4E8B\u672C"},
                       RoundTrip{"astral", "\xF0\x9F\x98\x80", u"\U0001F600"},
-                      RoundTrip{"replacement_char_itself", "\xEF\xBF\xBD", u"\uFFFD"}),
+                      RoundTrip{"replacement_char_itself", "\xEF\xBF\xBD", u"\uFFFD"},
+                      // Long enough for the eight-byte ASCII runs, with a character between them.
+                      RoundTrip{"long_ascii_runs", "D:\\Program Files\\\xE8\xAE\xB0.txt",
+                                u"D:\\Program Files\\\u8BB0.txt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Malformed {
@@ -52,8 +55,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"overlong_slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
                       Malformed{"encoded_surrogate", "\xED\xA0\x80x", u"\uFFFD\uFFFD\uFFFDx"},
                       Malformed{"beyond_unicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-                      Malformed{"gbk_bytes", "\xBC\xC7", u"\uFFFD\uFFFD"}),
+                      Malformed{"gbk_bytes", "\xBC\xC7", u"\uFFFD\uFFFD"},
+                      Malformed{"after_a_long_ascii_run", "D:\\Program Files\\a\x80", u"D:\\Program Files\\a\uFFFD"},
+                      Malformed{"inside_the_last_eight_bytes", "D:\\Program\xFF", u"D:\\Program\uFFFD"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The check agrees with the decoder on every lead byte followed by bytes at
+// the edges of the continuation range, after a run of ASCII or alone.
+TEST(IsValidUtf8, AgreesWithTheDecoder) {
+  const unsigned char edges[] = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0};
+  for (const std::string prefix : {"", "D:\\Program Files\\"}) {
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+      for (const unsigned char second : edges) {
+        for (const unsigned char third : edges) {
+          for (const unsigned char fourth : {0x80, 0xBF, 0x41}) {
+            for (std::size_t length = 1; length <= 4; ++length) {
+              std::string text = prefix;
+              const unsigned char bytes[] = {static_cast<unsigned char>(lead), second, third, fourth};
+              text.append(reinterpret_cast<const char*>(bytes), length);
+              ASSERT_EQ(IsValidUtf8(text), ToValidUtf8(text) == text) << ::testing::PrintToString(text);
+            }
+          }
+        }
+      }
+    }
+  }
+}
 
 TEST(Utf16ToUtf8, LoneSurrogatesBecomeReplacement) {
   EXPECT_EQ(Utf16ToUtf8(std::u16string{u'a', char16_t(0xD800), u'b'}), "a\xEF\xBF\xBD" "b");
