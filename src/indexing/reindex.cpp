@@ -38,7 +38,7 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
         last_report = now;
         progress(static_cast<std::int64_t>(staged.size() - plan.SpecialDirs.size()));
       }
-    }, &cancelled);
+    }, &cancelled, /*list_ahead=*/true);
     if (!completed) return result;
   }
   result.Staged = static_cast<std::int64_t>(staged.size());

@@ -9,13 +9,24 @@ namespace {
 
 using testing::FakeFileSystem;
 
-std::vector<std::string> Scan(const FakeFileSystem& files, const std::string& dir, const TStringSet& ext_map) {
+std::vector<std::string> Scan(const FakeFileSystem& files, const std::string& dir, const TStringSet& ext_map,
+                              bool list_ahead) {
   std::vector<std::string> found;
-  EXPECT_TRUE(ScanFolder(files, dir, ext_map, [&](const std::string& path) { found.push_back(path); }));
+  EXPECT_TRUE(ScanFolder(
+      files, dir, ext_map, [&](const std::string& path) { found.push_back(path); }, nullptr, list_ahead));
   return found;
 }
 
-TEST(ScanFolderTest, WalksDepthFirstInListingOrderAndMatchesExtensionsWithoutCase) {
+// Every case walks twice: listing each folder when it comes, and listing
+// ahead on a thread of its own.
+class ScanFolderTest : public ::testing::TestWithParam<bool> {
+ protected:
+  std::vector<std::string> Scan(const FakeFileSystem& files, const std::string& dir, const TStringSet& ext_map) {
+    return indexing::Scan(files, dir, ext_map, GetParam());
+  }
+};
+
+TEST_P(ScanFolderTest, WalksDepthFirstInListingOrderAndMatchesExtensionsWithoutCase) {
   FakeFileSystem files;
   files.AddFile("d:\\docs\\a.txt");
   files.AddFile("d:\\docs\\sub\\deep\\b.TXT");
@@ -32,7 +43,7 @@ TEST(ScanFolderTest, WalksDepthFirstInListingOrderAndMatchesExtensionsWithoutCas
   EXPECT_EQ(Scan(files, "d:", TStringSet{".doc"}), std::vector<std::string>{"d:\\docs\\sub\\c.doc"});
 }
 
-TEST(ScanFolderTest, LinksToFoldersAreNotWalkedIntoSoALoopEnds) {
+TEST_P(ScanFolderTest, LinksToFoldersAreNotWalkedIntoSoALoopEnds) {
   FakeFileSystem files;
   files.AddFile("d:\\a\\x.txt");
   // A junction back up to d:\a: listed, never entered.
@@ -41,7 +52,7 @@ TEST(ScanFolderTest, LinksToFoldersAreNotWalkedIntoSoALoopEnds) {
   EXPECT_EQ(Scan(files, "d:\\a", TStringSet{".txt"}), (std::vector<std::string>{"d:\\a\\x.txt", "d:\\a\\y.txt"}));
 }
 
-TEST(ScanFolderTest, AMissingFolderOrAnEmptySetGivesNothing) {
+TEST_P(ScanFolderTest, AMissingFolderOrAnEmptySetGivesNothing) {
   FakeFileSystem files;
   files.AddFile("d:\\a\\x.txt");
   EXPECT_TRUE(Scan(files, "d:\\missing", TStringSet{".txt"}).empty());
@@ -50,7 +61,7 @@ TEST(ScanFolderTest, AMissingFolderOrAnEmptySetGivesNothing) {
   EXPECT_TRUE(Scan(files, "d:\\a", TStringSet{".txt "}).empty());
 }
 
-TEST(ScanFolderTest, StopsWhenCancelled) {
+TEST_P(ScanFolderTest, StopsWhenCancelled) {
   FakeFileSystem files;
   files.AddFile("d:\\a\\x.txt");
   files.AddFile("d:\\a\\b\\y.txt");
@@ -61,9 +72,30 @@ TEST(ScanFolderTest, StopsWhenCancelled) {
                             found.push_back(path);
                             cancelled = true;
                           },
-                          &cancelled));
+                          &cancelled, GetParam()));
   EXPECT_EQ(found, std::vector<std::string>{"d:\\a\\x.txt"});
 }
+
+TEST_P(ScanFolderTest, ATreeOfManyFoldersIsWalkedInTheSameOrderListingEachFolderOnce) {
+  FakeFileSystem files;
+  std::vector<std::string> expected;
+  // Wide and deep: more folders than are listed ahead at once.
+  for (int top = 0; top < 40; ++top) {
+    for (int below = 0; below < 12; ++below) {
+      const std::string folder = "d:\\t" + std::to_string(top) + "\\m" + std::to_string(below);
+      files.AddFile(folder + "\\a.txt");
+      files.AddFile(folder + "\\deep\\b.txt");
+      files.AddFile(folder + "\\z.txt");
+      expected.insert(expected.end(), {folder + "\\a.txt", folder + "\\deep\\b.txt", folder + "\\z.txt"});
+    }
+  }
+  files.listings = 0;
+  EXPECT_EQ(Scan(files, "d:", TStringSet{".txt"}), expected);
+  EXPECT_EQ(files.listings, 1 + 40 + 40 * 12 * 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ScanFolderTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ListingAhead" : "ListingWhenDue"; });
 
 }  // namespace
 }  // namespace tindrel::indexing
