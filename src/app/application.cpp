@@ -232,52 +232,48 @@ void TApplication::Start() {
 }
 
 std::vector<TLaterSteps::TStep> TApplication::LaterSteps() {
+  // Each step reports its own failure, which ends the steps after it.
+  const auto guarded = [this](std::function<void()> body) -> TLaterSteps::TStep {
+    return [this, body = std::move(body)] { return form_->Guarded(body); };
+  };
   return {
       // The menu marks, the tray icon, the update check's timer (nothing
       // leaves the machine without an update host).
-      [this] {
-        return form_->Guarded([&] {
-          form_->Commands().ApplySettingMarks();
-          // Every start writes the registrations that are on again, so a moved
-          // program registers its new place.
-          form_->Commands().RefreshRegistrations();
-          if (settings_.CheckForUpdate && !settings_.Hosts.UpdateHost.empty()) {
-            update_thread_.emplace(win32::TUpdateThread::kDelay, http_, settings_.Hosts.UpdateHost, *utility_, shell_);
-          }
-        });
-      },
+      guarded([this] {
+        form_->Commands().ApplySettingMarks();
+        // Every start writes the registrations that are on again, so a moved
+        // program registers its new place.
+        form_->Commands().RefreshRegistrations();
+        if (settings_.CheckForUpdate && !settings_.Hosts.UpdateHost.empty()) {
+          update_thread_.emplace(win32::TUpdateThread::kDelay, http_, settings_.Hosts.UpdateHost, *utility_, shell_);
+        }
+      }),
       // The file index follows the disk once it was built. A folder that
       // cannot be watched is named in a balloon and skipped, so the steps
       // after this one run whatever the include folders hold.
-      [this] {
-        return form_->Guarded([&] {
-          StartIndexer();
-          if (settings_.Cached) indexer_->StartWatch();
-        });
-      },
+      guarded([this] {
+        StartIndexer();
+        if (settings_.Cached) indexer_->StartWatch();
+      }),
       // The contact watches. One whose folder cannot be watched is reported,
       // and start-up goes on without it.
-      [this] {
-        return form_->Guarded([&] {
-          contacts_.Start(
-              {&*store_, &settings_, &clock_, &*folder_watcher_, &registry_reader_, &special_folders_, &files_},
-              [this](std::exception_ptr error) { form_->ApplicationException(error); });
-          form_->Guarded([&] { contacts_.StartWatchWab(); });
-          form_->Guarded([&] { contacts_.StartWatchOutlook(); });
-        });
-      },
+      guarded([this] {
+        contacts_.Start(
+            {&*store_, &settings_, &clock_, &*folder_watcher_, &registry_reader_, &special_folders_, &files_},
+            [this](std::exception_ptr error) { form_->ApplicationException(error); });
+        form_->Guarded([&] { contacts_.StartWatchWab(); });
+        form_->Guarded([&] { contacts_.StartWatchOutlook(); });
+      }),
       // The icon thread, then the info thread, now that the window they
       // serve and the settings they read exist; then the icons of the rows
       // listed before them.
-      [this] {
-        return form_->Guarded([&] {
-          win32::TFormMain& form = *form_;
-          icon_thread_.emplace(form.handle(), win32::TFormMain::kIconMessage, [&form] { return form.SyncId(); });
-          info_thread_.emplace(form.handle(), win32::TInfoPanel::kShownMessage, http_, settings_.Hosts,
-                               [this](std::string_view key) { return GetString(key); });
-          form.RequestIcons();
-        });
-      },
+      guarded([this] {
+        win32::TFormMain& form = *form_;
+        icon_thread_.emplace(form.handle(), win32::TFormMain::kIconMessage, [&form] { return form.SyncId(); });
+        info_thread_.emplace(form.handle(), win32::TInfoPanel::kShownMessage, http_, settings_.Hosts,
+                             [this](std::string_view key) { return GetString(key); });
+        form.RequestIcons();
+      }),
   };
 }
 

@@ -73,6 +73,12 @@ class FileIndexerTest : public ::testing::Test {
     });
     return paths;
   }
+  // Every row, by its path.
+  std::map<std::string, TFileData> RowsByPath() const {
+    std::map<std::string, TFileData> rows;
+    store->ForEach([&](const TFileData& row) { rows[row.FilePath] = row; });
+    return rows;
+  }
   bool FinishRuns() {
     return owner.RunUntil([this] { return !indexer->Reindexing() && indexer->LastResult().has_value(); });
   }
@@ -263,8 +269,7 @@ TEST_F(FileIndexerTest, ASecondReindexKeepsTheRowsItWouldWriteBackUnchanged) {
   files.AddFile("d:\\docs\\gone.txt");
   ASSERT_TRUE(indexer->UpdateFilter());
   ASSERT_TRUE(FinishRuns());
-  std::map<std::string, TFileData> first;
-  store->ForEach([&](const TFileData& row) { first[row.FilePath] = row; });
+  std::map<std::string, TFileData> first = RowsByPath();
   store->UpdateOne("d:\\docs\\visited.txt", index::ftAuto);
   files.Remove("d:\\docs\\gone.txt");
   files.AddFile("d:\\docs\\new.txt");
@@ -272,8 +277,7 @@ TEST_F(FileIndexerTest, ASecondReindexKeepsTheRowsItWouldWriteBackUnchanged) {
   ASSERT_TRUE(indexer->UpdateFilter());
   ASSERT_TRUE(FinishRuns());
 
-  std::map<std::string, TFileData> second;
-  store->ForEach([&](const TFileData& row) { second[row.FilePath] = row; });
+  std::map<std::string, TFileData> second = RowsByPath();
   EXPECT_EQ(second.count("d:\\docs\\gone.txt"), 0u);
   ASSERT_EQ(second.count("d:\\docs\\new.txt"), 1u);
   EXPECT_EQ(second["d:\\docs\\a.txt"], first["d:\\docs\\a.txt"]) << "kept, id and all";
