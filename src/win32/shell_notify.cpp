@@ -6,8 +6,14 @@
 #include "win32/message_window.h"
 #include "win32/wide.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -37,6 +43,84 @@ bool IsFolder(DWORD attributes) {
 
 // -- The reader thread --
 
+// The one thread that reads the changes of every active watcher of the
+// process, on one I/O completion port: a thread costs about a megabyte of the
+// working set under Wine, and watchers wait nearly all the time. It runs
+// while any watcher is active. Every read is issued, completed and cancelled
+// on it, so no read is issued after its cancel.
+class TShellNotify::TReadThread {
+ public:
+  // The process's thread, started when no watcher holds it.
+  static std::shared_ptr<TReadThread> Get() {
+    static std::mutex mutex;
+    static std::weak_ptr<TReadThread> current;
+    std::lock_guard lock(mutex);
+    std::shared_ptr<TReadThread> thread = current.lock();
+    if (!thread) {
+      thread = std::make_shared<TReadThread>();
+      current = thread;
+    }
+    return thread;
+  }
+
+  TReadThread() : port_(::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)) {
+    if (!port_) ThrowLastError("CreateIoCompletionPort");
+    thread_ = std::thread([this] { Run(); });
+  }
+  TReadThread(const TReadThread&) = delete;
+  TReadThread& operator=(const TReadThread&) = delete;
+
+  // Once no watcher holds it: nothing of theirs is read any more.
+  ~TReadThread() {
+    while (!::PostQueuedCompletionStatus(port_.get(), 0, kStopKey, nullptr)) ::Sleep(10);
+    thread_.join();
+  }
+
+  HANDLE port() const noexcept { return port_.get(); }
+
+  // Runs `job` on the thread, after what is queued before it, and waits for
+  // it; what the job throws is thrown here.
+  void Call(const std::function<void()>& job) {
+    TCall call;
+    call.job = &job;
+    if (!::PostQueuedCompletionStatus(port_.get(), 0, kCallKey, reinterpret_cast<OVERLAPPED*>(&call))) {
+      ThrowLastError("PostQueuedCompletionStatus");
+    }
+    std::unique_lock lock(call.mutex);
+    call.done_changed.wait(lock, [&] { return call.done; });
+    if (call.error) std::rethrow_exception(call.error);
+  }
+
+  // On the thread: the completions of `key` reach `owner` from now on, until Forget.
+  void Register(ULONG_PTR key, TReader* owner) { owners_[key] = owner; }
+  void Forget(ULONG_PTR key) noexcept { owners_.erase(key); }
+
+  // On the thread: `reader` lists its folders in slices between the
+  // completions, its turn after the other listings', until it is done or
+  // StopListing.
+  void StartListing(TReader* reader) { listing_.push_back(reader); }
+  void StopListing(TReader* reader) noexcept { std::erase(listing_, reader); }
+
+ private:
+  static constexpr ULONG_PTR kCallKey = 1;
+
+  struct TCall {
+    const std::function<void()>* job = nullptr;
+    std::exception_ptr error;
+    std::mutex mutex;
+    std::condition_variable done_changed;
+    bool done = false;
+  };
+
+  void Run() noexcept;
+
+  UniqueKernelHandle port_;
+  // On the thread only.
+  std::map<ULONG_PTR, TReader*> owners_;
+  std::deque<TReader*> listing_;
+  std::thread thread_;  // last: starts after everything it uses exists
+};
+
 class TShellNotify::TReader {
  public:
   struct TItem {
@@ -47,26 +131,46 @@ class TShellNotify::TReader {
   };
 
   TReader(HWND window, const std::vector<std::string>& folders, TShellNotifyEvents events)
-      : window_(window), events_(events), port_(::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1)) {
-    if (!port_) ThrowLastError("CreateIoCompletionPort");
+      : window_(window), events_(events), thread_(TReadThread::Get()) {
+    Prepare(folders);
     try {
-      Prepare(folders);
+      // Every read is queued before the constructor returns, and the folders
+      // are listed only after that: no change is missed meanwhile.
+      thread_->Call([this] {
+        try {
+          for (auto& watch : watches_) {
+            thread_->Register(Key(*watch), this);
+            if (!Issue(*watch)) ThrowLastError("ReadDirectoryChangesW");
+          }
+          thread_->StartListing(this);
+        } catch (...) {
+          Cancel();
+          throw;
+        }
+      });
     } catch (...) {
       // Reads queued already must come back before their buffers go.
-      CancelAll();
-      DrainCancelled();
+      AwaitCancelled();
       throw;
     }
-    thread_ = std::thread([this] { Run(); });
   }
 
   TReader(const TReader&) = delete;
   TReader& operator=(const TReader&) = delete;
 
   ~TReader() {
-    stop_ = true;
-    ::PostQueuedCompletionStatus(port_.get(), 0, kStopKey, nullptr);
-    thread_.join();
+    stop_ = true;  // a slice of the listing under way ends at once
+    // The cancel is queued again until it can be: the thread must let go of
+    // this reader before it goes.
+    for (int tries = 0; tries < 500; ++tries) {
+      try {
+        thread_->Call([this] { Cancel(); });
+        break;
+      } catch (...) {
+        ::Sleep(10);
+      }
+    }
+    AwaitCancelled();
   }
 
   std::vector<TItem> Take() {
@@ -77,8 +181,50 @@ class TShellNotify::TReader {
     return items;
   }
 
+  // On the thread: a read of one of this reader's folders came back.
+  void Completed(ULONG_PTR key, DWORD error, DWORD bytes) {
+    TWatch& watch = *reinterpret_cast<TWatch*>(key);
+    if (closing_) {
+      // The last this thread does with the watch: once none is pending, the
+      // closing thread frees the reader.
+      thread_->Forget(key);
+      std::lock_guard lock(mutex_);
+      watch.pending = false;
+      drained_.notify_all();
+      return;
+    }
+    SetPending(watch, false);
+    if (error == ERROR_SUCCESS && bytes > 0) {
+      Parse(watch, bytes);
+    } else if (error == ERROR_SUCCESS || error == ERROR_NOTIFY_ENUM_DIR) {
+      // No records: the system's buffer overflowed and they were dropped.
+      Push({true, platform::neOther, Narrow(watch.root), {}});
+    } else {
+      return;  // the folder went away: this watch ends
+    }
+    Issue(watch);
+  }
+
+  // On the thread: lists folders for a few milliseconds; true once every
+  // watch's folders are listed.
+  bool ListSomeFolders() {
+    const DWORD started = ::GetTickCount();
+    for (auto& watch : watches_) {
+      while (!watch->unlisted.empty()) {
+        if (stop_ || ::GetTickCount() - started >= 10) return false;
+        std::wstring relative = std::move(watch->unlisted.back());
+        watch->unlisted.pop_back();
+        ListFolder(*watch, relative);
+      }
+    }
+    listed_ = true;
+    return true;
+  }
+
  private:
   struct TWatch;
+
+  static ULONG_PTR Key(TWatch& watch) { return reinterpret_cast<ULONG_PTR>(&watch); }
 
   void Prepare(const std::vector<std::string>& folders) {
     watches_.reserve(folders.size());
@@ -90,16 +236,11 @@ class TShellNotify::TReader {
                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
       if (!watch->handle) ThrowLastError("Watching the folder " + folder);
       if (!IsFolder(AttributesOf(watch->root))) throw Win32Error("Watching the folder " + folder, ERROR_DIRECTORY);
-      if (::CreateIoCompletionPort(watch->handle.get(), port_.get(), watches_.size(), 0) == nullptr) {
+      if (::CreateIoCompletionPort(watch->handle.get(), thread_->port(), Key(*watch), 0) == nullptr) {
         ThrowLastError("CreateIoCompletionPort for " + folder);
       }
       watch->buffer.reset(static_cast<DWORD*>(::operator new(kBufferBytes)));
       watches_.push_back(std::move(watch));
-    }
-    // Every read is queued before the constructor returns: a change right
-    // after activation is reported.
-    for (auto& watch : watches_) {
-      if (!Issue(*watch)) ThrowLastError("ReadDirectoryChangesW");
     }
   }
 
@@ -111,7 +252,7 @@ class TShellNotify::TReader {
       void operator()(DWORD* p) const noexcept { ::operator delete(p); }
     };
     std::unique_ptr<DWORD, TFree> buffer;  // DWORD-aligned, as the records require
-    bool pending = false;
+    bool pending = false;  // written on the thread under mutex_
     // The folders below root, by their folded relative names.
     std::set<std::string> folders;
     // Folders whose subfolders are not listed yet, relative to root.
@@ -128,92 +269,57 @@ class TShellNotify::TReader {
     return filter;
   }
 
+  void SetPending(TWatch& watch, bool pending) {
+    std::lock_guard lock(mutex_);
+    watch.pending = pending;
+  }
+
+  // On the thread.
   bool Issue(TWatch& watch) {
     watch.overlapped = OVERLAPPED{};
-    watch.pending = ::ReadDirectoryChangesW(watch.handle.get(), watch.buffer.get(), kBufferBytes, TRUE, Filter(),
-                                            nullptr, &watch.overlapped, nullptr) != FALSE;
-    return watch.pending;
+    if (!::ReadDirectoryChangesW(watch.handle.get(), watch.buffer.get(), kBufferBytes, TRUE, Filter(), nullptr,
+                                 &watch.overlapped, nullptr)) {
+      return false;
+    }
+    SetPending(watch, true);
+    return true;
   }
 
-  void CancelAll() noexcept {
+  // On the thread: no read is issued any more, nor folder listed; the reads
+  // pending come back cancelled, and only they still reach this reader.
+  void Cancel() noexcept {
+    closing_ = true;
+    thread_->StopListing(this);
     for (auto& watch : watches_) {
-      if (watch->pending) ::CancelIoEx(watch->handle.get(), &watch->overlapped);
+      if (watch->pending) {
+        // Failing, it has completed already, and its completion is on the way.
+        ::CancelIoEx(watch->handle.get(), &watch->overlapped);
+      } else {
+        thread_->Forget(Key(*watch));
+      }
     }
-  }
-
-  bool AnyPending() const noexcept {
-    for (const auto& watch : watches_) {
-      if (watch->pending) return true;
-    }
-    return false;
   }
 
   // Waits for the cancelled reads to come back, so their buffers may go.
-  void DrainCancelled() noexcept {
-    while (AnyPending()) {
-      DWORD bytes = 0;
-      ULONG_PTR key = 0;
-      OVERLAPPED* overlapped = nullptr;
-      ::GetQueuedCompletionStatus(port_.get(), &bytes, &key, &overlapped, 5000);
-      if (overlapped == nullptr) {
-        if (key == kStopKey) continue;
-        // Timed out: the handles close next, which ends the reads for good.
-        return;
-      }
-      if (key < watches_.size()) watches_[key]->pending = false;
+  void AwaitCancelled() noexcept {
+    std::unique_lock lock(mutex_);
+    const bool drained = drained_.wait_for(lock, std::chrono::seconds(5), [this] {
+      return std::none_of(watches_.begin(), watches_.end(), [](const auto& watch) { return watch->pending; });
+    });
+    lock.unlock();
+    if (drained) return;
+    // Timed out: the handles close next, which ends the reads for good; a
+    // late completion then reaches no one.
+    try {
+      thread_->Call([this] {
+        for (auto& watch : watches_) thread_->Forget(Key(*watch));
+      });
+    } catch (...) {
+      // Not queued: nothing more can be done here.
     }
   }
 
-  void Run() noexcept {
-    while (!stop_) {
-      DWORD bytes = 0;
-      ULONG_PTR key = 0;
-      OVERLAPPED* overlapped = nullptr;
-      // While folders remain to be listed, the port is only looked at
-      // between slices of the listing: a large tree takes seconds to list
-      // (half a minute under Wine for thousands of folders), and a read left
-      // waiting that long overflows with the changes made meanwhile.
-      const BOOL ok = ::GetQueuedCompletionStatus(port_.get(), &bytes, &key, &overlapped, listed_ ? INFINITE : 0);
-      const DWORD error = ok ? ERROR_SUCCESS : ::GetLastError();
-      if (overlapped == nullptr) {
-        if (!listed_) ListSomeFolders();
-        continue;  // or the stop key; stop_ ends the loop
-      }
-      if (key >= watches_.size()) continue;
-      TWatch& watch = *watches_[key];
-      watch.pending = false;
-      if (stop_) break;
-      if (error == ERROR_SUCCESS && bytes > 0) {
-        Parse(watch, bytes);
-      } else if (error == ERROR_SUCCESS || error == ERROR_NOTIFY_ENUM_DIR) {
-        // No records: the system's buffer overflowed and they were dropped.
-        Push({true, platform::neOther, Narrow(watch.root), {}});
-      } else {
-        continue;  // the folder went away, or the read was cancelled: this watch ends
-      }
-      Issue(watch);
-    }
-    // The reads are cancelled by the thread that queues them, so none can be
-    // queued after the cancel.
-    CancelAll();
-    DrainCancelled();
-  }
-
-  static std::string Key(const std::wstring& relative) { return text::FoldCase(Narrow(relative)); }
-
-  // Lists folders for a few milliseconds, then returns to the port.
-  void ListSomeFolders() {
-    const DWORD started = ::GetTickCount();
-    for (auto& watch : watches_) {
-      while (!watch->unlisted.empty()) {
-        if (stop_ || ::GetTickCount() - started >= 10) return;
-        std::wstring relative = std::move(watch->unlisted.back());
-        watch->unlisted.pop_back();
-        ListFolder(*watch, relative);
-      }
-    }
-    listed_ = true;
-  }
+  static std::string FoldedKey(const std::wstring& relative) { return text::FoldCase(Narrow(relative)); }
 
   void ListFolder(TWatch& watch, const std::wstring& relative) {
     const std::wstring prefix = relative.empty() ? relative : relative + L"\\";
@@ -229,7 +335,7 @@ class TShellNotify::TReader {
       const std::wstring_view name = data.cFileName;
       if (name == L"." || name == L"..") continue;
       std::wstring child = prefix + data.cFileName;
-      watch.folders.insert(Key(child));
+      watch.folders.insert(FoldedKey(child));
       // A link to a folder is a folder here, but its contents are elsewhere.
       if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) watch.unlisted.push_back(std::move(child));
     } while (::FindNextFileW(find.get(), &data));
@@ -265,7 +371,7 @@ class TShellNotify::TReader {
   }
 
   void Removed(TWatch& watch, const std::wstring& relative) {
-    const std::string key = Key(relative);
+    const std::string key = FoldedKey(relative);
     if (watch.folders.contains(key)) {
       ForgetFolder(watch, key);
       Emit(platform::neRmDir, FullPath(watch, relative));
@@ -280,7 +386,7 @@ class TShellNotify::TReader {
 
   void Added(TWatch& watch, const std::wstring& relative) {
     if (IsFolderNow(watch, relative)) {
-      watch.folders.insert(Key(relative));
+      watch.folders.insert(FoldedKey(relative));
       // Made, or moved in, while the listing goes on: its subfolders too
       // must be known.
       if (!listed_) watch.unlisted.push_back(relative);
@@ -313,9 +419,9 @@ class TShellNotify::TReader {
             break;
           }
           {
-            const std::string from = Key(*old_name);
+            const std::string from = FoldedKey(*old_name);
             const bool folder = watch.folders.contains(from) || IsFolderNow(watch, name);
-            if (folder) MoveFolder(watch, from, Key(name));
+            if (folder) MoveFolder(watch, from, FoldedKey(name));
             if (folder && !listed_) watch.unlisted.push_back(name);
             Emit(folder ? platform::neRenameFolder : platform::neRenameItem, FullPath(watch, *old_name),
                  FullPath(watch, name));
@@ -345,15 +451,56 @@ class TShellNotify::TReader {
 
   HWND window_;
   const TShellNotifyEvents events_;
-  UniqueKernelHandle port_;
+  std::shared_ptr<TReadThread> thread_;  // before the watches: their handles close first
   std::vector<std::unique_ptr<TWatch>> watches_;
-  std::atomic<bool> stop_{false};
-  bool listed_ = false;  // every watch's folders are known (the reader thread's)
-  std::mutex mutex_;
+  std::atomic<bool> stop_{false};  // the reader closes
+  bool listed_ = false;   // on the thread: every watch's folders are known
+  bool closing_ = false;  // on the thread: no read is issued any more
+  std::mutex mutex_;      // the queue and the watches' pending flags
+  std::condition_variable drained_;
   std::deque<TItem> queue_;
   bool poked_ = false;
-  std::thread thread_;
 };
+
+void TShellNotify::TReadThread::Run() noexcept {
+  for (;;) {
+    DWORD bytes = 0;
+    ULONG_PTR key = 0;
+    OVERLAPPED* overlapped = nullptr;
+    // While folders remain to be listed, the port is only looked at between
+    // slices of the listing: a large tree takes seconds to list (half a
+    // minute under Wine for thousands of folders), and a read left waiting
+    // that long overflows with the changes made meanwhile.
+    const BOOL ok = ::GetQueuedCompletionStatus(port_.get(), &bytes, &key, &overlapped,
+                                                listing_.empty() ? INFINITE : 0);
+    const DWORD error = ok ? ERROR_SUCCESS : ::GetLastError();
+    if (overlapped == nullptr) {
+      if (ok && key == kStopKey) return;
+      if (!listing_.empty()) {
+        // A slice of one watcher's listing; the next slice is the next one's.
+        TReader* reader = listing_.front();
+        listing_.pop_front();
+        if (!reader->ListSomeFolders()) listing_.push_back(reader);
+      }
+      continue;
+    }
+    if (key == kCallKey) {
+      auto* call = reinterpret_cast<TCall*>(overlapped);
+      try {
+        (*call->job)();
+      } catch (...) {
+        call->error = std::current_exception();
+      }
+      // Under the lock: the caller's call goes as soon as it sees it done.
+      std::lock_guard lock(call->mutex);
+      call->done = true;
+      call->done_changed.notify_all();
+      continue;
+    }
+    const auto owner = owners_.find(key);
+    if (owner != owners_.end()) owner->second->Completed(key, error, bytes);
+  }
+}
 
 // -- The component --
 

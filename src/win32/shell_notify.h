@@ -3,7 +3,9 @@
 //
 // How it works. Activation opens every folder of PathList for overlapped
 // change reading (ReadDirectoryChangesW, recursive) and hands the handles to
-// one reader thread, which waits on an I/O completion port. The reader turns
+// the process's one reader thread, shared by every active watcher (a thread
+// costs about a megabyte under Wine), which waits on an I/O completion port
+// and ends with the last watcher. The reader turns
 // each batch of raw records into reports of the owner's kinds and queues
 // them; a hidden message-only window of the activating thread is poked with
 // WM_SHELLNOTIFY and delivers the queue to OnNotify there. Delivery never
@@ -16,14 +18,16 @@
 // keeps the set of folders below each watched folder: listed at activation
 // (on the reader thread, after the first reads are queued, so no change is
 // missed meanwhile, and in slices between its reads, so a large tree's
-// changes keep coming while it is listed), then kept up to date from the
+// changes, and other watchers', keep coming while it is listed; the slices of
+// several watchers take turns), then kept up to date from the
 // reports. Until the listing is complete, a name removed that is not known
 // as a folder is reported as a removed folder, which covers a file too.
 // When the system's change buffer overflows, the reports of that folder are
 // lost; OnLostEvents then names it, so the owner can compare it with the disk.
 //
-// Closing: the reader is asked to stop, every pending read is cancelled and
-// waited for, and only then are the handles closed and the buffers freed.
+// Closing: the reader thread cancels every pending read of the watcher, the
+// closing waits for them to come back, and only then are the handles closed
+// and the buffers freed.
 #pragma once
 
 #include "platform/folder_watch.h"
@@ -74,6 +78,7 @@ class TShellNotify {
 
  private:
   class TReader;
+  class TReadThread;
   static LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void Open();
   void Close() noexcept;

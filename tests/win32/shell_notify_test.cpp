@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +169,57 @@ TEST_F(ShellNotifyTest, OnlyTheAskedKindsArriveAndNothingAfterDeactivation) {
   Write("after.txt");
   PumpMessagesFor(std::chrono::milliseconds(500));
   EXPECT_TRUE(reports.empty());
+}
+
+// The threads of this process now.
+int ThreadCount() {
+  UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
+    if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
+  }
+  return count;
+}
+
+TEST_F(ShellNotifyTest, WatchersShareOneReaderThreadAndEachHearsOnlyItsOwnFolder) {
+  // A thread costs about a megabyte under Wine: every watcher reads on the same one.
+  for (const char* name : {"a", "b", "c"}) MakeDir(name);
+  const int before = ThreadCount();
+  std::vector<std::unique_ptr<TShellNotify>> watchers;
+  std::vector<std::vector<std::string>> heard(3);
+  for (int i = 0; i < 3; ++i) {
+    auto watcher = std::make_unique<TShellNotify>();
+    watcher->PathListItems().push_back(Path(std::string(1, static_cast<char>('a' + i))));
+    watcher->OnNotify = [&heard, i](TShellNotifyEvent, const std::string& p1, const std::string&) {
+      heard[static_cast<std::size_t>(i)].push_back(p1);
+    };
+    watcher->SetActive(true);
+    watchers.push_back(std::move(watcher));
+  }
+  EXPECT_EQ(ThreadCount(), before + 1);
+  PumpMessagesFor(std::chrono::milliseconds(300));
+
+  Write("b\\one.txt");
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !heard[1].empty(); }));
+  // The first watcher goes; the others keep hearing their folders.
+  watchers[0].reset();
+  Write("a\\gone.txt");
+  Write("c\\two.txt");
+  ASSERT_TRUE(PumpMessagesUntil([&] { return !heard[2].empty(); }));
+  PumpMessagesFor(std::chrono::milliseconds(300));
+  EXPECT_TRUE(heard[0].empty());
+  EXPECT_EQ(heard[1], std::vector<std::string>{Path("b\\one.txt")});
+  EXPECT_EQ(heard[2], std::vector<std::string>{Path("c\\two.txt")});
+
+  // The thread ends with the last watcher, and a new watcher starts one again.
+  watchers.clear();
+  EXPECT_TRUE(PumpMessagesUntil([&] { return ThreadCount() == before; }));
+  notify.SetActive(true);
+  Write("again.txt");
+  ASSERT_TRUE(WaitFor({neCreate, Path("again.txt"), ""}));
 }
 
 TEST_F(ShellNotifyTest, ReportsWithinADeepLongPath) {
