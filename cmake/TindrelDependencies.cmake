@@ -19,7 +19,7 @@ if(WIN32)
   target_include_directories(tindrel_sqlite3 SYSTEM PUBLIC "${TINDREL_DEPS}/sqlite")
   target_compile_definitions(tindrel_sqlite3 PRIVATE
     SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0
-    SQLITE_DEFAULT_WAL_SYNCHRONOUS=1 SQLITE_WIN32_MALLOC)
+    SQLITE_DEFAULT_WAL_SYNCHRONOUS=1 SQLITE_WIN32_MALLOC SQLITE_WIN32_NO_OVERLAPPED)
   add_library(tindrel::sqlite3 ALIAS tindrel_sqlite3)
 
   add_library(tindrel_pugixml STATIC "${TINDREL_DEPS}/pugixml/src/pugixml.cpp")

@@ -14,9 +14,10 @@
 // spent, which the other loads of a shared machine disturb far less, and the
 // load average.
 //
-// Run: index_bench [folder] (a Release build without sanitizers). The
-// databases go to a new folder under `folder` (default: the system's
-// temporary folder), which is removed at the end.
+// Run: index_bench [folder [entries]] (a Release build without sanitizers;
+// entries: the size of the table, 1,000,000 by default). The databases go to
+// a new folder under `folder` (default: the system's temporary folder),
+// which is removed at the end.
 #include "index/file_store.h"
 #include "pinyin/gbk.h"
 #include "text/case_fold.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -37,7 +39,6 @@ namespace {
 using namespace tindrel;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kEntries = 1'000'000;
 constexpr int kBatch = 100'000;
 constexpr int kFolders = 1'000;
 constexpr int kLookups = 100'000;
@@ -185,6 +186,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path base = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
   const std::filesystem::path folder = base / ("tindrel-index-bench-" + std::to_string(std::random_device()()));
   std::filesystem::create_directories(folder);
+  const int entries = argc > 2 ? std::atoi(argv[2]) : 1'000'000;
   const FixedClock clock;
   const NoShortcuts shortcuts;
   Generator generate;
@@ -193,17 +195,17 @@ int main(int argc, char** argv) {
   const std::filesystem::path table = folder / "Million.db";
   const std::vector<std::string> more = MakePaths(generate, kBatch, "g:");
   {
-    const std::vector<std::string> paths = MakePaths(generate, kEntries, "d:");
+    const std::vector<std::string> paths = MakePaths(generate, entries, "d:");
     index::TFileStore store(table, clock, shortcuts);
     store.SyncDb();
     const double rate = InsertAll(store, paths, kBatch, Way::kBatch);
-    std::printf("build: %d entries into an empty table, batches of %d: %.0f inserts/s\n", kEntries, kBatch, rate);
+    std::printf("build: %d entries into an empty table, batches of %d: %.0f inserts/s\n", entries, kBatch, rate);
     std::printf("database size: %.1f MB\n", static_cast<double>(std::filesystem::file_size(table)) / 1e6);
 
     std::vector<std::string> probes;
     probes.reserve(kLookups);
     for (int i = 0; i < kLookups; ++i) {
-      std::string path = paths[static_cast<std::size_t>(generate.Pick(0, kEntries - 1))];
+      std::string path = paths[static_cast<std::size_t>(generate.Pick(0, entries - 1))];
       if (i % 2 == 1) path = text::ToLowerUtf8(path);  // the same entry in other letter case
       if (i % 10 == 3) path += ".absent";               // no such entry
       probes.push_back(std::move(path));
@@ -236,7 +238,7 @@ int main(int argc, char** argv) {
       round.best_rate = std::max(round.best_rate, rate);
       round.best_cpu = std::min(round.best_cpu, cpu);
       std::printf("%d new entries into %d, %s: %6.0f inserts/s (%5.2f us each, %5.2f us of processor; load %s)\n",
-                  kBatch, kEntries, round.name, rate, 1e6 / rate, cpu, Uptime());
+                  kBatch, entries, round.name, rate, 1e6 / rate, cpu, Uptime());
     }
   }
   for (const Round& round : rounds) {

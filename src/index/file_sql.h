@@ -62,6 +62,11 @@ inline constexpr const char* kCreateRebuiltTable =
     "CREATE TABLE FileRebuilt" TINDREL_FILE_TABLE_COLUMNS ";"
     "ALTER TABLE FileRebuilt ADD COLUMN " TINDREL_HOT_KEY_COLUMN;
 inline constexpr const char* kCreateIndexes = TINDREL_FILE_INDEXES;
+// Drops what kCreateIndexes creates, for a large write that builds them again
+// after it.
+inline constexpr const char* kDropIndexes =
+    "DROP INDEX CmdName; DROP INDEX FilePath; DROP INDEX FileExt; DROP INDEX FileParam; DROP INDEX CmdType; "
+    "DROP INDEX VisitTime; DROP INDEX VisitCount; DROP INDEX Hot;";
 
 inline constexpr const char* kAddFullName = "ALTER TABLE File ADD COLUMN FullName TEXT NOT NULL DEFAULT ''";
 // Hot key texts are ASCII key names; the built-in NOCASE suffices.

@@ -115,6 +115,24 @@ void BindEntry(sql::Statement& statement, const TFileData& entry, std::string_vi
       .BindKept(offset + 12, path_key);
 }
 
+// BindEntry for a row whose texts are known to be valid UTF-8 (the visit
+// time is digits, the keys are folded from valid texts).
+void BindValidEntry(sql::Statement& statement, const TFileData& entry, std::string_view visit_time,
+                    std::string_view name_key, std::string_view path_key, int offset) {
+  statement.BindValid(offset + 1, entry.FileName)
+      .BindValid(offset + 2, entry.FullName)
+      .BindValid(offset + 3, entry.FilePath)
+      .BindValid(offset + 4, entry.FileExt)
+      .BindValid(offset + 5, entry.FileParam)
+      .Bind(offset + 6, std::int64_t{entry.FileType})
+      .BindValid(offset + 7, visit_time)
+      .Bind(offset + 8, std::int64_t{entry.VisitCount})
+      .Bind(offset + 9, entry.Hot)
+      .BindValid(offset + 10, entry.HotKey)
+      .BindValid(offset + 11, name_key)
+      .BindValid(offset + 12, path_key);
+}
+
 void BindEntry(sql::Statement& statement, const TFileData& entry, const TRowValues& values) {
   BindEntry(statement, entry, values.visit_time, values.name_key, values.path_key);
 }
@@ -298,14 +316,14 @@ std::int32_t TFileStore::InsertRow(const TFileData& entry, std::string_view path
   return id;
 }
 
-void TFileStore::ReportInserted(const TFileData& entry, std::int32_t id) {
+void TFileStore::ReportInserted(const TFileData& entry, std::int32_t id, bool valid) {
   if (listeners_.empty()) return;
   TFileData stored = entry;
   stored.FileId = id;
   stored.VisitTime = StoredVisitTime(entry.VisitTime);
   for (std::string* s : {&stored.FileName, &stored.FullName, &stored.FilePath, &stored.FileExt, &stored.FileParam,
                          &stored.HotKey}) {
-    if (!text::IsValidUtf8(*s)) *s = sql::AsStoredText(*s);
+    if (!valid && !text::IsValidUtf8(*s)) *s = sql::AsStoredText(*s);
   }
   Report(std::move(stored));
 }
@@ -324,7 +342,10 @@ std::vector<std::int32_t> TFileStore::InsertBuiltNew(std::span<const TFileData> 
 }
 
 TFileStore::TBlockRow TFileStore::BlockRow(const TFileData& entry, std::int32_t* id) {
-  return {&entry, text::FoldCase(entry.FilePath), text::FoldCase(entry.FileName), id};
+  const bool valid = text::IsValidUtf8(entry.FileName) && text::IsValidUtf8(entry.FullName) &&
+                     text::IsValidUtf8(entry.FilePath) && text::IsValidUtf8(entry.FileExt) &&
+                     text::IsValidUtf8(entry.FileParam) && text::IsValidUtf8(entry.HotKey);
+  return {&entry, text::FoldCase(entry.FilePath), text::FoldCase(entry.FileName), id, valid};
 }
 
 void TFileStore::SortByPath(std::vector<TBlockRow>& rows) {
@@ -381,8 +402,12 @@ void TFileStore::InsertBlock(std::vector<const TBlockRow*>& block) {
     if (visit_count == 0 || entry.VisitTime != block[i - 1]->entry->VisitTime) {
       visit_texts[visit_count++] = VisitTimeToText(entry.VisitTime);
     }
-    BindEntry(statement, entry, visit_texts[visit_count - 1], block[i]->name_key, block[i]->path_key,
-              static_cast<int>(i) * file_sql::kInsertValues);
+    const int offset = static_cast<int>(i) * file_sql::kInsertValues;
+    if (block[i]->valid) {
+      BindValidEntry(statement, entry, visit_texts[visit_count - 1], block[i]->name_key, block[i]->path_key, offset);
+    } else {
+      BindEntry(statement, entry, visit_texts[visit_count - 1], block[i]->name_key, block[i]->path_key, offset);
+    }
   }
   statement.Run();
   // AUTOINCREMENT gives each row one more than the largest id so far, so the
@@ -392,7 +417,7 @@ void TFileStore::InsertBlock(std::vector<const TBlockRow*>& block) {
   for (std::size_t i = 0; i < block.size(); ++i) {
     const auto id = static_cast<std::int32_t>(first + static_cast<std::int64_t>(i));
     if (block[i]->id != nullptr) *block[i]->id = id;
-    ReportInserted(*block[i]->entry, id);
+    ReportInserted(*block[i]->entry, id, block[i]->valid);
   }
   block.clear();
 }
@@ -402,10 +427,11 @@ void TFileStore::InsertBlock(std::vector<const TBlockRow*>& block) {
 namespace {
 
 // Whether a column read holds `text` as binding it stores it: as text
-// (not null), malformed sequences as U+FFFD.
-bool HoldsStored(const sql::Statement& row, int column, std::string_view text) {
+// (not null), malformed sequences as U+FFFD. `valid`: `text` is known to be
+// valid UTF-8.
+bool HoldsStored(const sql::Statement& row, int column, std::string_view text, bool valid) {
   if (!row.IsText(column)) return false;
-  if (text::IsValidUtf8(text)) return row.Text(column) == text;
+  if (valid || text::IsValidUtf8(text)) return row.Text(column) == text;
   return row.Text(column) == sql::AsStoredText(text);
 }
 
@@ -417,11 +443,12 @@ bool TFileStore::StoredAs(const sql::Statement& row, TFileType kind, const TBloc
   const TFileData& entry = *wanted.entry;
   if (entry.FileType != kind) return false;
   visit_text = VisitTimeToText(entry.VisitTime);
-  return HoldsStored(row, 1, entry.FileName) && HoldsStored(row, 2, entry.FullName) &&
-         HoldsStored(row, 3, entry.FilePath) && HoldsStored(row, 4, entry.FileExt) &&
-         HoldsStored(row, 5, entry.FileParam) && HoldsStored(row, 6, visit_text) && row.IsInteger(7) &&
-         row.Int(7) == entry.VisitCount && row.IsNumber(8) && row.Real(8) == entry.Hot &&
-         HoldsStored(row, 9, entry.HotKey) && HoldsStored(row, 10, wanted.name_key);
+  const bool valid = wanted.valid;
+  return HoldsStored(row, 1, entry.FileName, valid) && HoldsStored(row, 2, entry.FullName, valid) &&
+         HoldsStored(row, 3, entry.FilePath, valid) && HoldsStored(row, 4, entry.FileExt, valid) &&
+         HoldsStored(row, 5, entry.FileParam, valid) && HoldsStored(row, 6, visit_text, true) &&
+         row.IsInteger(7) && row.Int(7) == entry.VisitCount && row.IsNumber(8) && row.Real(8) == entry.Hot &&
+         HoldsStored(row, 9, entry.HotKey, valid) && HoldsStored(row, 10, wanted.name_key, valid);
 }
 
 TFileStore::TReplacePlan TFileStore::PlanReplace(TFileType kind, std::span<const TFileData> entries) {
@@ -447,7 +474,10 @@ TFileStore::TReplacePlan TFileStore::PlanReplace(TFileType kind, std::span<const
     sql::Statement& others = Cached(Sql::kSelectOtherKindKeys);
     sql::ResetOnExit reset(others);
     others.Bind(1, std::int64_t{kind});
-    while (others.Step()) taken.emplace(others.Text(0));
+    while (others.Step()) {
+      taken.emplace(others.Text(0));
+      ++plan.others;
+    }
   }
   // Once the read has begun, so that the version is that of what it reads.
   plan.data_version = DataVersion();
@@ -504,6 +534,14 @@ std::optional<TFileStore::TReplaceCounts> TFileStore::ReplaceBuilt(TReplacePlan 
     plan = PlanReplace(plan.kind, plan.entries);
   }
   constexpr std::size_t kStopCheck = 4096;
+  // When most rows the table is to hold are new, its indexes are dropped and
+  // built again from the finished table, in this transaction: building one
+  // sorts the keys once, where writing rows into it seeks for each row. The
+  // hot-key index, of a few rows, stays.
+  constexpr std::size_t kRebuildFrom = 10'000;
+  const bool rebuild = plan.insert.size() >= kRebuildFrom &&
+                       static_cast<std::int64_t>(plan.insert.size()) > plan.kept + plan.others;
+  if (rebuild) connection_.Execute(file_sql::kDropIndexes);
   sql::Statement& remove = Cached(Sql::kDelete);
   for (std::size_t i = 0; i < plan.remove.size(); ++i) {
     if (i % kStopCheck == 0 && stop && stop()) return std::nullopt;
@@ -518,6 +556,7 @@ std::optional<TFileStore::TReplaceCounts> TFileStore::ReplaceBuilt(TReplacePlan 
     if (block.size() == file_sql::kInsertBlockRows) InsertBlock(block);
   }
   InsertBlock(block);
+  if (rebuild) connection_.Execute(file_sql::kCreateIndexes);
   transaction.Commit();
   return TReplaceCounts{plan.kept, static_cast<std::int64_t>(plan.remove.size()),
                         static_cast<std::int64_t>(plan.insert.size())};

@@ -201,12 +201,14 @@ class TFileStore {
     std::string path_key;
     std::string name_key;
     std::int32_t* id;  // where its id goes, null when nowhere
+    bool valid;        // every text of the entry, and so its keys, valid UTF-8
   };
   struct TReplacePlan {
     TFileType kind = ftInner;
     std::span<const TFileData> entries;
     std::int64_t data_version = 0;  // of the read it was worked out on
     std::int64_t own_changes = 0;   // rows this connection had written by then
+    std::int64_t others = 0;        // rows of other kinds, which stay
     std::int64_t kept = 0;
     std::vector<std::int32_t> remove;  // ids
     std::vector<TBlockRow> insert;     // in path order
@@ -373,7 +375,7 @@ class TFileStore {
   // order, gives each its id and empties the block.
   void InsertBlock(std::vector<const TBlockRow*>& block);
   std::int32_t InsertRow(const TFileData& entry, std::string_view path_key, std::string_view name_key);
-  void ReportInserted(const TFileData& entry, std::int32_t id);
+  void ReportInserted(const TFileData& entry, std::int32_t id, bool valid = false);
   // IsExist of a path already case-folded.
   bool IsExistKey(std::string_view key);
   void ReportStoredRows(sql::Statement& statement);

@@ -73,6 +73,10 @@ Statement& Statement::Bind(int index, std::string_view text) {
 
 Statement& Statement::BindKept(int index, std::string_view text) {
   if (!text::IsValidUtf8(text)) return Bind(index, text);
+  return BindValid(index, text);
+}
+
+Statement& Statement::BindValid(int index, std::string_view text) {
   const int rc = sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
   if (rc != SQLITE_OK) ThrowError(sqlite3_db_handle(statement_), rc, "binding a value of \"" + sql_ + "\"");
   return *this;

@@ -55,6 +55,9 @@ class Statement {
   // The same without a copy: `text` must stay as it is until the statement
   // is reset (the many values of a batch insert).
   Statement& BindKept(int index, std::string_view text);
+  // BindKept for text already known to be valid UTF-8 (text::IsValidUtf8):
+  // a batch checks its rows once, before the write lock.
+  Statement& BindValid(int index, std::string_view text);
   Statement& Bind(int index, std::int64_t value);
   Statement& Bind(int index, double value);
 

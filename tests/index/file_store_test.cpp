@@ -413,6 +413,51 @@ TEST_F(ReplaceKindTest, AReplacementStoppedOrFailingHalfWayChangesNothing) {
   EXPECT_TRUE(listener.events.empty()) << "nothing is reported";
 }
 
+TEST_F(ReplaceKindTest, AReplacementOfMostlyNewRowsBuildsTheIndexesAgainAsTheyWere) {
+  Fill();
+  // Enough new rows that the indexes are built again after the writes.
+  for (int i = 0; i < 12'000; ++i) {
+    entries.push_back(store->GetFileData("D:\\Many\\" + std::to_string(i) + ".txt"));
+    entries.back().FileType = ftAuto;
+  }
+  const auto index_definitions = [&] {
+    sql::Connection raw(file, sql::OpenMode::kExisting);
+    sql::Statement statement(raw.get(), "SELECT name, sql FROM sqlite_master WHERE type = 'index' ORDER BY name");
+    std::vector<std::string> definitions;
+    while (statement.Step()) {
+      definitions.push_back(std::string(statement.Text(0)) + ": " +
+                            (statement.IsText(1) ? std::string(statement.Text(1)) : std::string("(implicit)")));
+    }
+    return definitions;
+  };
+  const std::vector<std::string> indexes = index_definitions();
+  const std::vector<TFileData> before = Rows();
+
+  // Failing half way, it leaves the rows and the indexes as they were.
+  {
+    sql::Connection raw(file, sql::OpenMode::kExisting);
+    raw.Execute("CREATE TRIGGER Refuse BEFORE INSERT ON File WHEN NEW.FileName = '11000.txt' "
+                "BEGIN SELECT RAISE(FAIL, 'refused'); END");
+  }
+  EXPECT_THROW(store->ReplaceBuilt(store->PlanReplace(ftAuto, entries)), sql::StoreError);
+  EXPECT_EQ(Rows(), before);
+  EXPECT_EQ(index_definitions(), indexes);
+  {
+    sql::Connection raw(file, sql::OpenMode::kExisting);
+    raw.Execute("DROP TRIGGER Refuse");
+  }
+
+  const auto expected = Expected();
+  const auto counts = store->ReplaceBuilt(store->PlanReplace(ftAuto, entries));
+  ASSERT_TRUE(counts);
+  EXPECT_GE(counts->inserted, 12'000);
+  EXPECT_EQ(Actual(), expected);
+  EXPECT_EQ(index_definitions(), indexes);
+  // The rebuilt indexes answer look-ups.
+  EXPECT_TRUE(store->IsExist("d:\\many\\11999.TXT"));
+  EXPECT_TRUE(store->GetOne("typed words", ftGoogle));
+}
+
 TEST_F(FileStoreTest, UpdateWritesEveryFieldOfTheRow) {
   const std::int32_t id = AddNamed("before", ftUrl);
   auto entry = store->GetOne("before", ftUrl);
