@@ -17,6 +17,9 @@ if(WIN32)
 
   add_library(tindrel_sqlite3 STATIC "${TINDREL_DEPS}/sqlite/sqlite3.c")
   target_include_directories(tindrel_sqlite3 SYSTEM PUBLIC "${TINDREL_DEPS}/sqlite")
+  # SQLITE_WIN32_NO_OVERLAPPED: files are read and written at a position set
+  # before, not at an offset given with the call; under Wine such a call goes
+  # to the server once more (for an I/O completion), for every page.
   target_compile_definitions(tindrel_sqlite3 PRIVATE
     SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0
     SQLITE_DEFAULT_WAL_SYNCHRONOUS=1 SQLITE_WIN32_MALLOC SQLITE_WIN32_NO_OVERLAPPED)
