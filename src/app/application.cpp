@@ -3,6 +3,7 @@
 #include "app/hot_decay_mark.h"
 #include "index/check_is_shortcut.h"
 #include "index/open_index.h"
+#include "lookup/info_lookup.h"
 #include "pinyin/builtin_words.h"
 #include "pinyin/spell_version.h"
 #include "settings/hot_key_text.h"
@@ -266,12 +267,16 @@ std::vector<TLaterSteps::TStep> TApplication::LaterSteps() {
       }),
       // The icon thread, then the info thread, now that the window they
       // serve and the settings they read exist; then the icons of the rows
-      // listed before them.
+      // listed before them. Without a lookup service (the default) the info
+      // thread would serve nothing: it is not started, which spares a
+      // thread (about a megabyte under Wine) for the whole run.
       guarded([this] {
         win32::TFormMain& form = *form_;
         icon_thread_.emplace(form.handle(), win32::TFormMain::kIconMessage, [&form] { return form.SyncId(); });
-        info_thread_.emplace(form.handle(), win32::TInfoPanel::kShownMessage, http_, settings_.Hosts,
-                             [this](std::string_view key) { return GetString(key); });
+        if (lookup::AnyLookupService(settings_.Hosts)) {
+          info_thread_.emplace(form.handle(), win32::TInfoPanel::kShownMessage, http_, settings_.Hosts,
+                               [this](std::string_view key) { return GetString(key); });
+        }
         form.RequestIcons();
       }),
   };

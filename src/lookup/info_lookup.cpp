@@ -14,6 +14,13 @@ TInfoRequest InfoRequestFor(std::string_view text) {
   return TInfoRequest::Dict;
 }
 
+bool AnyLookupService(const settings::TServiceHosts& hosts) {
+  for (const std::string* host : {&hosts.TranslatorHost, &hosts.DictionaryHost, &hosts.WeatherHost, &hosts.IpHost}) {
+    if (ParseServiceHost(*host)) return true;
+  }
+  return false;
+}
+
 TInfoLookup::TInfoLookup(platform::IHttpClient& http, settings::TServiceHosts hosts,
                          std::function<std::string(std::string_view key)> get_string)
     : http_(http), hosts_(std::move(hosts)), get_string_(std::move(get_string)) {}

@@ -24,6 +24,10 @@ enum class TInfoRequest {
 // The request for the trimmed text of the edit line.
 TInfoRequest InfoRequestFor(std::string_view text);
 
+// Whether any lookup has a service to ask: without one, serving a request
+// shows nothing and asks nothing.
+bool AnyLookupService(const settings::TServiceHosts& hosts);
+
 // The read time-out of every lookup, and the connect time-out chosen for
 // them: a lookup that hangs gives up after about six seconds at most.
 inline constexpr std::chrono::milliseconds kLookupReadTimeout{3000};

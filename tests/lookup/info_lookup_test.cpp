@@ -129,12 +129,38 @@ TEST_F(InfoLookupTest, FailuresEndWithAnEmptyPanelAfterTheHint) {
   EXPECT_EQ(output_.shown, (std::vector<std::string>{"<IpHint>", ""}));
 }
 
-TEST_F(InfoLookupTest, WithNoHostsNothingIsAskedOrShown) {
-  for (const TInfoRequest request : {TInfoRequest::Dict, TInfoRequest::Weather, TInfoRequest::Ip}) {
-    Serve(request, "1.2.3.4", settings::TServiceHosts{});
+TEST_F(InfoLookupTest, WithoutALookupServiceNothingIsAskedOrShown) {
+  // AnyLookupService says whether serving can do anything: without one, the
+  // program starts no thread to serve the requests.
+  struct Case {
+    const char* name;
+    std::string settings::TServiceHosts::*host;  // set to `value`; none leaves the defaults
+    const char* value;
+    bool any;
+  };
+  const Case cases[] = {
+      {"defaults", nullptr, "", false},
+      {"update host only", &settings::TServiceHosts::UpdateHost, "update.test", false},
+      {"help host only", &settings::TServiceHosts::HelpHost, "help.test", false},
+      {"translator not a host", &settings::TServiceHosts::TranslatorHost, "http://[::1", false},
+      {"translator", &settings::TServiceHosts::TranslatorHost, "translator.test", true},
+      {"dictionary", &settings::TServiceHosts::DictionaryHost, "dict.test:8080", true},
+      {"weather", &settings::TServiceHosts::WeatherHost, "https://weather.test", true},
+      {"ip", &settings::TServiceHosts::IpHost, "ip.test", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings::TServiceHosts hosts;
+    if (c.host) hosts.*c.host = c.value;
+    EXPECT_EQ(AnyLookupService(hosts), c.any);
+    http_.requests.clear();
+    output_.shown.clear();
+    for (const TInfoRequest request : {TInfoRequest::Dict, TInfoRequest::Weather, TInfoRequest::Ip}) {
+      Serve(request, request == TInfoRequest::Weather ? "beijing" : "1.2.3.4", hosts);
+    }
+    EXPECT_EQ(!http_.requests.empty(), c.any);
+    EXPECT_EQ(!output_.shown.empty(), c.any);
   }
-  EXPECT_TRUE(http_.requests.empty());
-  EXPECT_TRUE(output_.shown.empty());
 }
 
 TEST_F(InfoLookupTest, EmptyTextAsksNothing) {
