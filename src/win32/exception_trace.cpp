@@ -2,6 +2,7 @@
 
 #include "win32/coff_symbols.h"
 #include "win32/error.h"
+#include "win32/system_library.h"
 #include "win32/wide.h"
 
 #include <cxxabi.h>
@@ -84,12 +85,34 @@ std::mutex& SymbolLock() {
   return lock;
 }
 
-void InitializeSymbols() {
-  static const bool initialized = [] {
-    ::SymSetOptions(SYMOPT_UNDNAME | SYMOPT_DEFERRED_LOADS | SYMOPT_LOAD_LINES);
-    return ::SymInitializeW(::GetCurrentProcess(), nullptr, TRUE) != FALSE;
-  }();
-  (void)initialized;
+// dbghelp's functions, from the library loaded for the first report, with
+// the symbols of the process's modules.
+struct TDbgHelp {
+  TDbgHelp() {
+    library.Find(&SymSetOptions, "SymSetOptions");
+    library.Find(&SymInitializeW, "SymInitializeW");
+    library.Find(&SymFromAddr, "SymFromAddr");
+    library.Find(&SymGetLineFromAddr64, "SymGetLineFromAddr64");
+    SymSetOptions(SYMOPT_UNDNAME | SYMOPT_DEFERRED_LOADS | SYMOPT_LOAD_LINES);
+    if (!SymInitializeW(::GetCurrentProcess(), nullptr, TRUE)) ThrowLastError("SymInitializeW");
+  }
+  TSystemLibrary library{L"dbghelp.dll"};
+  decltype(::SymSetOptions)* SymSetOptions = nullptr;
+  decltype(::SymInitializeW)* SymInitializeW = nullptr;
+  decltype(::SymFromAddr)* SymFromAddr = nullptr;
+  decltype(::SymGetLineFromAddr64)* SymGetLineFromAddr64 = nullptr;
+};
+
+// Under SymbolLock. None when dbghelp cannot serve: a stack is then
+// described by its modules and their own symbol tables; the next report
+// tries again.
+const TDbgHelp* DbgHelp() noexcept {
+  try {
+    static const TDbgHelp api;
+    return &api;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -115,7 +138,7 @@ std::vector<std::string> DescribeStack(const std::vector<void*>& frames) {
   std::vector<std::string> lines;
   std::map<HMODULE, TCoffSymbols> symbol_tables;  // read once per module for this stack
   std::lock_guard<std::mutex> lock(SymbolLock());
-  InitializeSymbols();
+  const TDbgHelp* const dbghelp = DbgHelp();
   const HANDLE process = ::GetCurrentProcess();
 
   for (void* address : frames) {
@@ -151,13 +174,13 @@ std::vector<std::string> DescribeStack(const std::vector<void*>& frames) {
     symbol->SizeOfStruct = sizeof(SYMBOL_INFO);
     symbol->MaxNameLen = 511;
     DWORD64 displacement = 0;
-    if (!named && ::SymFromAddr(process, code, &displacement, symbol)) {
+    if (!named && dbghelp && dbghelp->SymFromAddr(process, code, &displacement, symbol)) {
       line.append(" ").append(Demangle(symbol->Name)).append("+").append(Hex(displacement));
     }
     IMAGEHLP_LINE64 source{};
     source.SizeOfStruct = sizeof source;
     DWORD column = 0;
-    if (::SymGetLineFromAddr64(process, code, &column, &source) && source.FileName) {
+    if (dbghelp && dbghelp->SymGetLineFromAddr64(process, code, &column, &source) && source.FileName) {
       std::string_view file(source.FileName);
       if (const size_t slash = file.find_last_of("\\/"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
       line.append(" (").append(file).append(" line ").append(std::to_string(source.LineNumber));

@@ -10,7 +10,6 @@
 #include <windows.h>
 #include <shellapi.h>
 #include <unknwn.h>
-#include <winhttp.h>
 
 #include <utility>
 
@@ -87,7 +86,6 @@ inline void DestroyMenuHandle(HMENU h) noexcept { ::DestroyMenu(h); }
 inline void ReleaseLibrary(HMODULE h) noexcept { ::FreeLibrary(h); }
 inline void DeleteDcHandle(HDC h) noexcept { ::DeleteDC(h); }
 inline void FreeGlobal(HGLOBAL h) noexcept { ::GlobalFree(h); }
-inline void CloseInternetHandle(HINTERNET h) noexcept { ::WinHttpCloseHandle(h); }
 
 }  // namespace traits
 
@@ -99,8 +97,6 @@ using UniqueKernelHandle = UniqueHandle<traits::NullInvalid<HANDLE, traits::Clos
 using UniqueModule = UniqueHandle<traits::NullInvalid<HMODULE, traits::ReleaseLibrary>>;
 using UniqueMemoryDc = UniqueHandle<traits::NullInvalid<HDC, traits::DeleteDcHandle>>;
 using UniqueGlobal = UniqueHandle<traits::NullInvalid<HGLOBAL, traits::FreeGlobal>>;
-// A WinHTTP session, connection or request.
-using UniqueInternet = UniqueHandle<traits::NullInvalid<HINTERNET, traits::CloseInternetHandle>>;
 using UniqueFile = UniqueHandle<traits::File>;
 using UniqueFind = UniqueHandle<traits::Find>;
 using UniqueFont = UniqueHandle<traits::GdiObject<HFONT>>;
