@@ -259,6 +259,7 @@ struct Run {
   std::optional<double> decay_ms;  // when the decay's mark was written
   Memory settled;
   Memory hidden;
+  int hidden_threads = 0;
   std::vector<double> popups;
   std::vector<double> keys;
 };
@@ -347,6 +348,7 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
   // The hide trims the working set once the window is hidden.
   ::Sleep(1500);
   run.hidden = MemoryOf(process.get());
+  run.hidden_threads = testing::ThreadCount(info.dwProcessId);
 
   ::PostMessageW(w.main, WM_CLOSE, 0, 0);
   if (::WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0) {
@@ -365,8 +367,8 @@ void Print(const std::string& name, const Run& run) {
   if (run.decay_ms) std::printf("  decay complete and recorded    %8.0f ms\n", *run.decay_ms);
   std::printf("  settled, hidden: working set %6.1f MB, private %6.1f MB\n", run.settled.working_mb,
               run.settled.private_mb);
-  std::printf("  after show and hide (trimmed): working set %6.1f MB, private %6.1f MB\n", run.hidden.working_mb,
-              run.hidden.private_mb);
+  std::printf("  after show and hide (trimmed): working set %6.1f MB, private %6.1f MB, %d threads\n",
+              run.hidden.working_mb, run.hidden.private_mb, run.hidden_threads);
 }
 
 // Closes the program in `run_folder` (started with the settings and

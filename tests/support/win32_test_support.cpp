@@ -3,6 +3,8 @@
 #include "win32/handles.h"
 #include "win32/wide.h"
 
+#include <tlhelp32.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -147,6 +149,18 @@ HWND FindWindowOfProcess(DWORD process_id, std::wstring_view class_name) {
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+int ThreadCount(DWORD process_id) {
+  win32::UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  int count = 0;
+  for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
+    if (entry.th32OwnerProcessID == process_id) ++count;
+  }
+  return count;
 }
 
 }  // namespace tindrel::testing

@@ -39,6 +39,9 @@ std::optional<DWORD> RunToEnd(const std::filesystem::path& program, std::wstring
 // A top-level window of the given class that belongs to the process, or null.
 HWND FindWindowOfProcess(DWORD process_id, std::wstring_view class_name);
 
+// The threads of the process now; -1 when they cannot be listed.
+int ThreadCount(DWORD process_id);
+
 // The process's GDI objects and USER objects (windows, menus, icons and
 // cursors). GetGuiResources where the system has it. Wine has not: there the
 // live handles are found by probing every handle value of this process's

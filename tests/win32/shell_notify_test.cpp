@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <filesystem>
 #include <memory>
@@ -172,17 +171,7 @@ TEST_F(ShellNotifyTest, OnlyTheAskedKindsArriveAndNothingAfterDeactivation) {
 }
 
 // The threads of this process now.
-int ThreadCount() {
-  UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return -1;
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof entry;
-  int count = 0;
-  for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
-    if (entry.th32OwnerProcessID == ::GetCurrentProcessId()) ++count;
-  }
-  return count;
-}
+int ThreadCount() { return tindrel::testing::ThreadCount(::GetCurrentProcessId()); }
 
 TEST_F(ShellNotifyTest, WatchersShareOneReaderThreadAndEachHearsOnlyItsOwnFolder) {
   // A thread costs about a megabyte under Wine: every watcher reads on the same one.
