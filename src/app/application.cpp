@@ -81,6 +81,9 @@ win32::TFormMainServices TApplication::Services() {
   services.TakeLoadedIcons = [this] {
     return icon_thread_ ? icon_thread_->TakeLoaded() : std::vector<win32::TLoadedIcon>{};
   };
+  services.RestIcons = [this] {
+    if (icon_thread_) icon_thread_->Rest();
+  };
   services.info.TextChanged = [this](std::string text) {
     if (info_thread_) info_thread_->SetText(std::move(text));
   };

@@ -47,6 +47,7 @@ TIconThread::TIconThread(HWND window, UINT message, std::function<std::int32_t()
       loader_(std::move(loader)),
       wake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
   if (!wake_) ThrowLastError("CreateEventW(icon thread)");
+  running_ = true;
   thread_ = std::thread([this] { Execute(); });
 }
 
@@ -57,8 +58,26 @@ void TIconThread::Request(TIconRequest request) {
     std::lock_guard lock(mutex_);
     if (stopping_) return;
     queue_.push_back(std::move(request));
+    resting_ = false;
+    if (!running_) {
+      // The worker that rested has let go of everything (running_ was its
+      // last change); only its end is waited for.
+      if (thread_.joinable()) thread_.join();
+      thread_ = std::thread([this] { Execute(); });
+      running_ = true;
+      return;
+    }
   }
   if (!::SetEvent(wake_.get())) ThrowLastError("SetEvent(icon thread)");
+}
+
+void TIconThread::Rest() noexcept {
+  {
+    std::lock_guard lock(mutex_);
+    resting_ = true;
+  }
+  // Should the event fail, the worker rests after its next request.
+  ::SetEvent(wake_.get());
 }
 
 std::vector<TLoadedIcon> TIconThread::TakeLoaded() {
@@ -84,11 +103,13 @@ void TIconThread::Execute() noexcept {
     bool have_request = false;
     {
       std::lock_guard lock(mutex_);
-      if (stopping_) return;
-      if (!queue_.empty()) {
+      if (!queue_.empty() && !stopping_) {
         request = std::move(queue_.front());
         queue_.pop_front();
         have_request = true;
+      } else if (stopping_ || resting_) {
+        running_ = false;
+        return;
       }
     }
     if (have_request) {

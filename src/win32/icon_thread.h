@@ -26,6 +26,10 @@
 // moment (it is atomic); the worker's two comparisons only save work, and
 // the final word is the user-interface thread's, which owns the rows.
 //
+// Resting: while the window is hidden the worker need not exist (a thread
+// costs about a megabyte under Wine). After Rest it ends once its queue is
+// done; the next request starts a new one, which works until the next Rest.
+//
 // Stopping: Stop sets a flag and wakes the worker, which ends after the load
 // in progress, however long the queue, and is joined. The worker runs a
 // single-threaded COM apartment (the shell's icon handlers need one) and
@@ -81,8 +85,11 @@ class TIconThread {
   TIconThread& operator=(const TIconThread&) = delete;
   ~TIconThread();
 
-  // Queues a request (any thread; ignored once stopping).
+  // Queues a request (any thread; ignored once stopping), starting the
+  // worker again when it rested.
   void Request(TIconRequest request);
+  // The worker ends once its queue is done (the window is hidden).
+  void Rest() noexcept;
   // The icons loaded since the last call, in the order they were loaded.
   std::vector<TLoadedIcon> TakeLoaded();
   // Asks the worker to stop and waits for it: at most the load in progress
@@ -105,8 +112,10 @@ class TIconThread {
   std::vector<TLoadedIcon> loaded_;
   bool notified_ = false;  // a message is on its way and not yet answered by TakeLoaded
   bool stopping_ = false;
+  bool resting_ = false;  // the worker ends when the queue is empty
+  bool running_ = false;  // a worker serves the queue; set by its starter, cleared as it ends
 
-  std::thread thread_;  // last: starts once everything above exists
+  std::thread thread_;  // last: starts once everything above exists; replaced under mutex_
 };
 
 }  // namespace tindrel::win32

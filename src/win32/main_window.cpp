@@ -220,6 +220,9 @@ void TFormMain::HideSelf() {
   if (trim_after_hide_) ::PostMessageW(handle(), kTrimMessage, 0, 0);
   // The list and the edit icon for the empty line, ready for the next call.
   edChange();
+  // Once those rows have their icons, nothing needs the icon thread until the
+  // next request.
+  if (services_.RestIcons) services_.RestIcons();
 }
 
 void TFormMain::OnActivate(WPARAM wparam) {

@@ -157,6 +157,8 @@ struct TFormMainServices {
   std::function<void(TIconRequest request)> RequestIcon;
   // The shell icons loaded since the last call (on TFormMain::kIconMessage).
   std::function<std::vector<TLoadedIcon>()> TakeLoadedIcons;
+  // The window is hidden: the icons asked for are the last for a while.
+  std::function<void()> RestIcons;
   // The information panel's lookups.
   TInfoPanelServices info;
   // Shows the exception report; returns true when the user chose to close the program.

@@ -125,6 +125,9 @@ class IconThreadTest : public ::testing::Test {
       if (thread_) thread_->Request(std::move(request));
     };
     services.TakeLoadedIcons = [this] { return thread_ ? thread_->TakeLoaded() : std::vector<TLoadedIcon>{}; };
+    services.RestIcons = [this] {
+      if (thread_) thread_->Rest();
+    };
     form_ = std::make_unique<TFormMain>(ThisModule(), std::move(services));
     thread_ = std::make_unique<TIconThread>(
         form_->handle(), TFormMain::kIconMessage, [this] { return form_->SyncId(); }, std::move(loader));
@@ -295,6 +298,26 @@ TEST_F(IconThreadTest, AFailedRequestIsDroppedAndTheThreadGoesOn) {
   EXPECT_FALSE(form_->List().Row(0).owned_icon);
   // A file that does not exist: no icon or the shell's generic one, whichever the shell gives.
   EXPECT_TRUE(!form_->List().Row(1).owned_icon || IsLiveIcon(form_->List().Row(1).icon));
+}
+
+TEST_F(IconThreadTest, OnceTheHiddenWindowsRowsHaveIconsTheThreadEndsAndTheNextRequestStartsOne) {
+  // A thread costs about a megabyte under Wine: none waits while the window is hidden.
+  const std::filesystem::path& dir = files_.path();
+  search_.entries = {FileEntry("tool.exe", dir / L"tool.exe", 4), FileEntry("notes.txt", dir / L"notes.txt", 3)};
+  RecordingLoader loader;
+  Start(loader.Loader());
+  const auto threads = [] { return ::tindrel::testing::ThreadCount(::GetCurrentProcessId()); };
+  const int working = threads();
+
+  form_->HideSelf();  // the rows of the empty line ask for their icons, then the thread may rest
+  ASSERT_TRUE(PumpMessagesUntil([&] { return FileRowsHaveIcons() && threads() == working - 1; }))
+      << "rows with icons " << FileRowsHaveIcons() << ", threads " << threads() << " of " << working;
+
+  search_.entries.push_back(FileEntry("folder", dir / L"folder", 2));
+  form_->edChange();
+  ASSERT_TRUE(PumpMessagesUntil([&] { return FileRowsHaveIcons(); }));
+  EXPECT_EQ(form_->List().Count(), 3);
+  EXPECT_EQ(threads(), working) << "the new thread works until the next rest";
 }
 
 TEST_F(IconThreadTest, StopEndsAfterTheLoadInProgressHoweverLongTheQueue) {
