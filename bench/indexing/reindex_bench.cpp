@@ -14,8 +14,11 @@
 //   the index in line with the disk.
 // Figures are printed side by side; compare them within one run only.
 //
-//   reindex_bench.exe <tree> <work folder> [<burst> <flood> [<lost>]]
-//       (operations; 10,000, 150,000 and 10,000)
+//   reindex_bench.exe <tree> <work folder> [<burst> <flood> [<lost> [<other rows>]]]
+//       (operations; 10,000, 150,000 and 10,000; a count of 0 skips that
+//       part and leaves the tree as it is; <other rows>, 0 unless given:
+//       rows of another kind in the index before the first reindex, so that
+//       the search follows a reindex within a larger index)
 //   reindex_bench.exe burst <folder> <count>   (the outside process)
 #include "app/index_sync.h"
 #include "index/file_store.h"
@@ -217,8 +220,8 @@ void Live(indexing::TFileIndexer& indexer, index::TFileStore& store, CountingWat
 
 int wmain(int argc, wchar_t** argv) {
   if (argc == 4 && std::wstring_view(argv[1]) == L"burst") return Burst(argv[2], std::stoi(argv[3]));
-  if (argc != 3 && argc != 5 && argc != 6) {
-    std::fprintf(stderr, "usage: reindex_bench <tree> <work folder> [<burst> <flood> [<lost>]]\n");
+  if (argc != 3 && argc != 5 && argc != 6 && argc != 7) {
+    std::fprintf(stderr, "usage: reindex_bench <tree> <work folder> [<burst> <flood> [<lost> [<other rows>]]]\n");
     return 2;
   }
   const std::wstring tree = argv[1];
@@ -242,6 +245,20 @@ int wmain(int argc, wchar_t** argv) {
   NoSpecialFolders special;
   index::TFileStore store(db, clock, shortcuts);
   store.SyncDb();
+  if (const int other_rows = argc == 7 ? std::stoi(argv[6]) : 0; other_rows > 0) {
+    std::vector<index::TFileData> others(static_cast<std::size_t>(other_rows));
+    for (int i = 0; i < other_rows; ++i) {
+      index::TFileData& entry = others[static_cast<std::size_t>(i)];
+      entry.FileName = "other" + std::to_string(i) + ".exe";
+      entry.FilePath = "Q:\\other\\d" + std::to_string(i / 500) + "\\" + entry.FileName;
+      entry.FileExt = ".exe";
+      entry.FileType = index::ftManual;
+      entry.Hot = i % 7;
+    }
+    index::TTransaction transaction(store);
+    store.Insert(others);
+    transaction.Commit();
+  }
   search::TSearchIndex search_index;
   app::TIndexSync sync(store, search_index);
   settings::TSettings settings;
@@ -251,7 +268,7 @@ int wmain(int argc, wchar_t** argv) {
       settings.AutoIndexFavorites = false;
   CountingWatcher watcher;
   win32::TOwnerQueue queue([](std::exception_ptr) { std::fprintf(stderr, "error in a posted job\n"); });
-  double search_ready = 0;
+  Clock::time_point search_ready;
   bool failed = false;
   indexing::TFileIndexerServices services;
   services.files = &file_system;
@@ -263,10 +280,12 @@ int wmain(int argc, wchar_t** argv) {
     win32::ComApartment worker_apartment;
     run();
   };
+  services.RowsCommitted = [&](const index::TCommittedRows& rows) {
+    sync.Follow(rows);
+    search_ready = Clock::now();
+  };
   services.IndexReplaced = [&] {
-    const Clock::time_point refresh = Clock::now();
-    sync.Refresh();
-    search_ready = Seconds(refresh);
+    if (sync.Refresh() != app::TIndexSync::TRefresh::Unchanged) search_ready = Clock::now();
   };
   services.ReportError = [&](std::exception_ptr error) {
     failed = true;
@@ -277,34 +296,75 @@ int wmain(int argc, wchar_t** argv) {
     }
   };
   indexing::TFileIndexer indexer(store, settings, std::move(services));
-  start = Clock::now();
-  indexer.UpdateFilter();
-  PumpUntil([&] { return !indexer.Reindexing(); }, std::chrono::seconds(3600));
-  const double reindex = Seconds(start);
-  if (failed || !indexer.LastResult()) return 1;
-  const indexing::TReindexResult& result = *indexer.LastResult();
-  std::printf("(b) full reindex                 %8.2f s  = %.2f x (a)\n", reindex, reindex / enumerate);
-  std::printf("    rows written                 %8lld in %.2f s of write lock = %.0f rows/s\n",
-              static_cast<long long>(result.Inserted), result.LockSeconds, result.Inserted / result.LockSeconds);
-  std::printf("    search follows the commit in %8.2f s (%zu entries)\n", search_ready, search_index.Size());
 
+  // The search, followed from the commits, against one read afresh.
+  const auto equals_reload = [&] {
+    search::TSearchIndex reloaded;
+    { app::TIndexSync reload(store, reloaded); }
+    if (reloaded.Size() != search_index.Size()) return false;
+    for (const char* word : {"", "file", "txt", "log", "file00012", "other1", "m07", "zzz"}) {
+      const std::vector<std::string> words = *word ? std::vector<std::string>{word} : std::vector<std::string>{};
+      if (reloaded.Search(words) != search_index.Search(words)) return false;
+    }
+    return true;
+  };
+  // A full reindex with `extensions` included.
+  const auto reindex = [&](const char* title, const char* extensions) -> const indexing::TReindexResult* {
+    settings.IncludeExt = extensions;
+    indexer.FreeDirMap();
+    start = Clock::now();
+    indexer.UpdateFilter();
+    PumpUntil([&] { return !indexer.Reindexing(); }, std::chrono::seconds(3600));
+    const double took = Seconds(start);
+    if (failed || !indexer.LastResult()) return nullptr;
+    const indexing::TReindexResult& result = *indexer.LastResult();
+    std::printf("(b) %-30s %8.2f s  = %.2f x (a)\n", title, took, took / enumerate);
+    std::printf("    rows kept, removed, written  %8lld, %lld and %lld in %.2f s of write lock = %.0f rows/s\n",
+                static_cast<long long>(result.Kept), static_cast<long long>(result.Removed),
+                static_cast<long long>(result.Inserted), result.LockSeconds,
+                static_cast<double>(result.Inserted + result.Removed) / result.LockSeconds);
+    const double follow = std::chrono::duration<double>(search_ready - result.CommittedAt).count();
+    std::printf("    search follows the commit in %8.2f s (%zu entries; equal to a full reload: %s)\n", follow,
+                search_index.Size(), equals_reload() ? "yes" : "NO");
+    return &result;
+  };
+
+  if (!reindex("full reindex", ".txt")) return 1;
+  {
+    // What following a commit is made of, each part timed alone: reading
+    // every row, building the search data of the new ones, counting the table.
+    std::vector<index::TFileData> rows;
+    Clock::time_point part = Clock::now();
+    store.ForEach([&](const index::TFileData& entry) {
+      if (entry.FileType == index::ftAuto) rows.push_back(entry);
+    });
+    const double read_all = Seconds(part);
+    part = Clock::now();
+    search::TSearchIndex built;
+    built.BeginBulk(rows.size());
+    for (const index::TFileData& entry : rows) built.RowStored(entry);
+    built.EndBulk();
+    const double build = Seconds(part);
+    part = Clock::now();
+    const std::int64_t count = store.Count();
+    const double counting = Seconds(part);
+    std::printf("    parts: every row read %.2f s, search data of the %zu new rows %.2f s, count of %lld rows %.3f s\n",
+                read_all, rows.size(), build, static_cast<long long>(count), counting);
+  }
   // Again, over the index just built, as when a user asks for a reindex:
-  // the rows of an unchanged disk stay.
-  start = Clock::now();
-  indexer.UpdateFilter();
-  PumpUntil([&] { return !indexer.Reindexing(); }, std::chrono::seconds(3600));
-  if (failed || !indexer.LastResult()) return 1;
-  const double reindex_again = Seconds(start);
-  const indexing::TReindexResult& again = *indexer.LastResult();
-  std::printf("(b) again, over its own index    %8.2f s  = %.2f x (a)\n", reindex_again, reindex_again / enumerate);
-  std::printf("    rows kept, removed, written  %8lld, %lld and %lld in %.2f s of write lock\n",
-              static_cast<long long>(again.Kept), static_cast<long long>(again.Removed),
-              static_cast<long long>(again.Inserted), again.LockSeconds);
-  std::printf("    search follows the commit in %8.2f s (%zu entries)\n", search_ready, search_index.Size());
-
+  // the rows of an unchanged disk stay. Then another extension comes in, and
+  // the first goes out: rows come and rows go while the others stay.
+  if (!reindex("again, over its own index", ".txt")) return 1;
+  if (!reindex("with .log files too", ".txt,.log")) return 1;
+  if (!reindex("with the .txt files gone", ".log")) return 1;
+  const int burst = argc >= 5 ? std::stoi(argv[3]) : 10000;
+  const int flood = argc >= 5 ? std::stoi(argv[4]) : 150000;
+  const int lost = argc >= 6 ? std::stoi(argv[5]) : 10000;
+  if (burst + flood + lost == 0) return 0;
+  if (!reindex("with the .txt files back", ".txt")) return 1;
   std::printf("live (the tree watched, bursts from another process):\n");
-  Live(indexer, store, watcher, tree, L"burst", argc >= 5 ? std::stoi(argv[3]) : 10000);
-  Live(indexer, store, watcher, tree, L"flood", argc >= 5 ? std::stoi(argv[4]) : 150000);
-  Live(indexer, store, watcher, tree, L"lost", argc == 6 ? std::stoi(argv[5]) : 10000, true);
+  if (burst > 0) Live(indexer, store, watcher, tree, L"burst", burst);
+  if (flood > 0) Live(indexer, store, watcher, tree, L"flood", flood);
+  if (lost > 0) Live(indexer, store, watcher, tree, L"lost", lost, true);
   return 0;
 }

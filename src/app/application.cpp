@@ -133,6 +133,11 @@ void TApplication::StartIndexer() {
     win32::ComApartment apartment;
     run();
   };
+  services.RowsCommitted = [this](const index::TCommittedRows& rows) {
+    if (!index_sync_) return;
+    index_sync_->Follow(rows);
+    if (form_->Showing()) form_->edChange();
+  };
   services.IndexReplaced = [this] {
     if (index_sync_) index_sync_->Refresh();
     window_index_.Committed();

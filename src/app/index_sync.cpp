@@ -28,7 +28,7 @@ void TIndexSync::LoadAll() {
   index_ = search::TSearchIndex();
   newest_id_ = 0;
   index_.BeginBulk(static_cast<std::size_t>(store_.Count()));
-  store_.ForEach([this](const index::TFileData& entry) { RowStored(entry); });
+  store_.ForEach([this](const index::TFileData& entry) { RowRead(entry); });
   index_.EndBulk();
 }
 
@@ -48,6 +48,7 @@ void TIndexSync::Install() {
   installed_ = true;
   index_ = std::move(loaded.index);
   newest_id_ = loaded.newest_id;
+  newest_read_ = std::max(newest_read_, loaded.newest_id);
   std::vector<TChange> kept;
   kept.swap(kept_);
   for (const TChange& change : kept) {
@@ -75,17 +76,73 @@ bool TIndexSync::TakeFinishedDecay() {
 
 void TIndexSync::CatchUp() {
   index_.BeginBulk();
-  store_.ForEachAfter(newest_id_, [this](const index::TFileData& entry) { RowStored(entry); });
+  store_.ForEachAfter(newest_id_, [this](const index::TFileData& entry) { RowRead(entry); });
   index_.EndBulk();
+}
+
+void TIndexSync::RowRead(const index::TFileData& entry) {
+  RowStored(entry);
+  newest_read_ = std::max(newest_read_, entry.FileId);
 }
 
 TIndexSync::TRefresh TIndexSync::Refresh() {
   if (!IsReady()) return TRefresh::Unchanged;
-  if (!store_.ChangedElsewhere()) return TRefresh::Unchanged;
+  if (!store_.ChangedElsewhere()) {
+    // Every row above the newest read came from here.
+    newest_read_ = std::max(newest_read_, newest_id_);
+    return TRefresh::Unchanged;
+  }
   CatchUp();
   if (store_.Count() == static_cast<std::int64_t>(index_.Size())) return TRefresh::Added;
   LoadAll();
   return TRefresh::Reloaded;
+}
+
+TIndexSync::TRefresh TIndexSync::Follow(const index::TCommittedRows& rows) {
+  if (!IsReady()) return TRefresh::Unchanged;
+  const std::vector<index::TFileData>& added = rows.Inserted;
+  // What is written elsewhere from here on is news for the next call.
+  store_.ChangedElsewhere();
+  // A row the commit wrote with some Hot may have been divided since
+  // (rows a reindex finds have none): those are read from the table.
+  const bool hot_in_doubt = divided_ || load_ != nullptr;
+  if (hot_in_doubt && std::ranges::any_of(added, [](const index::TFileData& row) { return row.Hot != 0; })) {
+    LoadAll();
+    removed_unheld_.clear();
+    divided_ = false;
+    return TRefresh::Reloaded;
+  }
+  // A read of the table after the commit brought in what it added.
+  const bool read_since = !added.empty() && newest_read_ >= added.front().FileId;
+  std::ranges::sort(removed_unheld_);
+  index_.BeginBulk(read_since ? 0 : added.size());
+  for (const std::int32_t id : rows.Removed) index_.RowDeleted(id);
+  for (const index::TFileData& row : added) {
+    if (read_since || index_.Holds(row.FileId) || std::ranges::binary_search(removed_unheld_, row.FileId)) continue;
+    index_.RowStored(row);
+    newest_id_ = std::max(newest_id_, row.FileId);
+  }
+  // Rows stored elsewhere: before the commit, with ids between the newest
+  // read and the commit's first; after it, above its last. The commit
+  // held the write lock while it added, so no other row lies between.
+  const auto read = [this](const index::TFileData& entry) { RowRead(entry); };
+  const std::int32_t read_before = newest_read_;
+  if (added.empty() || read_since) {
+    store_.ForEachAfter(read_before, read);
+  } else {
+    store_.ForEachAfter(read_before, read, added.front().FileId);
+    store_.ForEachAfter(added.back().FileId, read);
+  }
+  index_.EndBulk();
+  removed_unheld_.clear();
+  divided_ = false;
+  if (store_.Count() != static_cast<std::int64_t>(index_.Size())) {
+    LoadAll();
+    return TRefresh::Reloaded;
+  }
+  // Every row above the newest read has been read now or came from here.
+  newest_read_ = std::max(newest_read_, newest_id_);
+  return TRefresh::Added;
 }
 
 void TIndexSync::RowStored(const index::TFileData& entry) {
@@ -102,6 +159,7 @@ void TIndexSync::RowDeleted(std::int32_t file_id) {
     kept_.emplace_back(TDeleted{file_id});
     return;
   }
+  if (!index_.Holds(file_id)) removed_unheld_.push_back(file_id);
   index_.RowDeleted(file_id);
 }
 
@@ -110,6 +168,7 @@ void TIndexSync::HotDivided(double divisor) {
     kept_.emplace_back(TDivided{divisor});
     return;
   }
+  divided_ = true;
   index_.HotDivided(divisor);
 }
 

@@ -8,10 +8,22 @@
 // differs, which means the other process also removed rows. Rows another
 // process rewrote in place are not noticed; only a second resident instance
 // does that.
+//
+// A commit of this process's other connection (the full reindex's worker)
+// comes with what it removed and added (Follow), so that the search follows
+// it without reading those rows back. Its report arrives after the commit,
+// and this connection may have written meanwhile: a row the commit added
+// that the search holds by then came from a write or a read after the
+// commit and stays as it is; one this connection removed before the search
+// held it stays away; once a read of the table brought the commit's rows
+// in, its additions are known. Rows removed by the commit never come back
+// (ids only grow). Whatever else was written elsewhere is read, and a count
+// that still differs reloads everything, as Refresh does.
 #pragma once
 
 #include "app/index_load.h"
 #include "index/change_listener.h"
+#include "index/committed_rows.h"
 #include "index/file_store.h"
 #include "search/search_index.h"
 
@@ -56,6 +68,10 @@ class TIndexSync final : public index::IFileChangeListener {
   // Brings in what other processes stored since the last call. Nothing
   // while a load is waiting (Install reads it then).
   TRefresh Refresh();
+  // After this process's other connection committed `rows`: they reach the
+  // search, and what others stored is read as Refresh reads it. Nothing
+  // while a load is waiting.
+  TRefresh Follow(const index::TCommittedRows& rows);
 
   std::int32_t NewestId() const noexcept { return newest_id_; }
 
@@ -66,6 +82,8 @@ class TIndexSync final : public index::IFileChangeListener {
  private:
   void LoadAll();
   void CatchUp();
+  // Stores a row read from the table.
+  void RowRead(const index::TFileData& entry);
 
   struct TDeleted {
     std::int32_t file_id;
@@ -78,6 +96,11 @@ class TIndexSync final : public index::IFileChangeListener {
   index::TFileStore& store_;
   search::TSearchIndex& index_;
   std::int32_t newest_id_ = 0;
+  std::int32_t newest_read_ = 0;  // the newest id a read of the table brought
+  // Since the last Follow: ids removed by this connection while the search
+  // did not hold them, and whether Hot was divided.
+  std::vector<std::int32_t> removed_unheld_;
+  bool divided_ = false;
   std::unique_ptr<TIndexLoad> load_;
   bool installed_ = true;
   std::vector<TChange> kept_;  // while the load runs

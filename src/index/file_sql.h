@@ -138,7 +138,7 @@ inline constexpr std::string_view kSelectHotKeys = "SELECT HotKey FROM File WHER
 inline constexpr std::string_view kSelectById = "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileId = ?1";
 inline constexpr std::string_view kSelectAll = "SELECT " TINDREL_FILE_COLUMNS " FROM File ORDER BY FileId";
 inline constexpr std::string_view kSelectAfter =
-    "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileId > ?1 ORDER BY FileId";
+    "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileId > ?1 AND FileId < ?2 ORDER BY FileId";
 inline constexpr std::string_view kCountRows = "SELECT count(*) FROM File";
 
 inline constexpr std::string_view kSelectByType =

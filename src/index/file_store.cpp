@@ -718,9 +718,10 @@ void TFileStore::ForEach(const std::function<void(const TFileData&)>& visit) {
   ReadAll(Cached(Sql::kSelectAll), visit);
 }
 
-void TFileStore::ForEachAfter(std::int32_t AFileId, const std::function<void(const TFileData&)>& visit) {
+void TFileStore::ForEachAfter(std::int32_t AFileId, const std::function<void(const TFileData&)>& visit,
+                              std::int64_t before) {
   sql::Statement& statement = Cached(Sql::kSelectAfter);
-  statement.Bind(1, std::int64_t{AFileId});
+  statement.Bind(1, std::int64_t{AFileId}).Bind(2, before);
   ReadAll(statement, visit);
 }
 

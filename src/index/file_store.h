@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -280,8 +281,9 @@ class TFileStore {
   // `visit` must not write to the store.
   void ForEach(const std::function<void(const TFileData&)>& visit);
   // The same for the rows whose id is above AFileId: the rows added since a
-  // row of that id was the newest.
-  void ForEachAfter(std::int32_t AFileId, const std::function<void(const TFileData&)>& visit);
+  // row of that id was the newest; and below `before`, when given.
+  void ForEachAfter(std::int32_t AFileId, const std::function<void(const TFileData&)>& visit,
+                    std::int64_t before = std::numeric_limits<std::int64_t>::max());
   // The key (the folded path), path and kind of every row below the folder
   // APath (one trailing backslash removed; not of the folder itself), in the
   // binary order of the keys.

@@ -172,6 +172,15 @@ void TFileIndexer::StartRun(TReindexPlan plan) {
         if (const auto alive = self.lock()) (*alive)->ShowProgress(files_found);
       });
     };
+    // The search follows the commit at once, not after the log is written
+    // back into the file.
+    hooks.Committed = [self, post](const TReindexResult& result) {
+      if (!result.Rows) return;
+      post([self, rows = result.Rows] {
+        const auto alive = self.lock();
+        if (alive && (*alive)->services_.RowsCommitted) (*alive)->services_.RowsCommitted(*rows);
+      });
+    };
   } else {
     hooks.Progress = [](std::int64_t) {};
   }
@@ -199,15 +208,17 @@ void TFileIndexer::RunDone(TReindexResult result, std::exception_ptr error) {
     return;
   }
   full_running_ = false;
-  if (result.Committed) {
-    last_result_ = result;
+  const bool committed = result.Committed;
+  if (committed) {
+    last_result_ = std::move(result);
+    last_result_->Rows.reset();  // for the search only
     if (services_.IndexReplaced) services_.IndexReplaced();
   }
   if (full) {
     if (services_.ShowProgress) services_.ShowProgress("");
     // Also after a failure: the previous index is intact and must follow the disk.
     StartWatch();
-    if (result.Committed) ShowBalloon("IndexCreatedBalloonTitle", "IndexCreatedBalloonHint");
+    if (committed) ShowBalloon("IndexCreatedBalloonTitle", "IndexCreatedBalloonHint");
   }
   StartNextRun();
   if (error && services_.ReportError) services_.ReportError(error);

@@ -47,7 +47,11 @@ struct TFileIndexerServices {
   // The worker's own store connection and thread set-up.
   std::function<std::unique_ptr<index::TFileStore>()> OpenStore;
   std::function<void(const std::function<void()>& run)> EnterWorker = [](const std::function<void()>& run) { run(); };
-  // A run committed: the in-memory search must read the index again.
+  // A full run committed, and what it removed and added: the in-memory
+  // search follows at once, before the run has ended.
+  std::function<void(const index::TCommittedRows& rows)> RowsCommitted;
+  // A run committed and has ended: the in-memory search must follow what it
+  // has not heard of (all of it, when RowsCommitted was not told).
   std::function<void()> IndexReplaced;
   // An error of a worker run, for the exception report (on the owner's thread).
   std::function<void(std::exception_ptr error)> ReportError;

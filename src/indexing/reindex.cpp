@@ -17,7 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem& files, index::TFileStore& store,
                           const std::atomic<bool>& cancelled,
-                          const std::function<void(std::int64_t files_found)>& progress) {
+                          const std::function<void(std::int64_t files_found)>& progress,
+                          const std::function<void(const TReindexResult& result)>& committed) {
   if (!plan.Full) return FindReconcileChanges(plan, files, store, cancelled);
   TReindexResult result;
 
@@ -53,17 +54,29 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
   store.DeferCheckpoints();
   index::TFileStore::TReplacePlan replace = store.PlanReplace(index::ftAuto, staged);
   if (cancelled) return result;
+  // The commit's reports are kept for the owner's search, which then need
+  // not read the rows back.
+  index::TCommitRecorder recorder;
+  store.AddListener(recorder);
+  struct StopListening {
+    index::TFileStore& store;
+    index::TCommitRecorder& recorder;
+    ~StopListening() { store.RemoveListener(recorder); }
+  } stop_listening{store, recorder};
   index::TTransaction transaction(store);
   const Clock::time_point locked = Clock::now();
   const std::optional<index::TFileStore::TReplaceCounts> counts =
       store.ReplaceBuilt(std::move(replace), [&] { return cancelled.load(std::memory_order_relaxed); });
   if (!counts) return result;
   transaction.Commit();
-  result.LockSeconds = std::chrono::duration<double>(Clock::now() - locked).count();
+  if (recorder.Complete()) result.Rows = std::make_shared<const index::TCommittedRows>(recorder.Take());
+  result.CommittedAt = Clock::now();
+  result.LockSeconds = std::chrono::duration<double>(result.CommittedAt - locked).count();
   result.Kept = counts->kept;
   result.Removed = counts->removed;
   result.Inserted = counts->inserted;
   result.Committed = true;
+  if (committed) committed(result);
   try {
     store.Checkpoint();
   } catch (const index::sql::StoreError&) {

@@ -14,14 +14,17 @@
 //              worker only finds them; the owner writes them (reconcile.h).
 #pragma once
 
+#include "index/committed_rows.h"
 #include "index/file_store.h"
 #include "indexing/string_set.h"
 #include "platform/file_system.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,14 +60,22 @@ struct TReindexResult {
   std::int64_t Removed = 0;    // rows taken away by the commit
   std::int64_t Kept = 0;       // rows a full run found as they were, left alone
   double LockSeconds = 0;      // how long the commit held the write lock
+  std::chrono::steady_clock::time_point CommittedAt{};
+  // Full runs: what the commit removed and added, for the owner's search;
+  // null when not known (nothing committed, or the commit reported other
+  // changes too).
+  std::shared_ptr<const index::TCommittedRows> Rows;
   TReconcileFindings Found;    // reconcile runs, before the owner writes them
 };
 
 // Runs the plan on the calling thread against `store` (a connection of the
 // caller's own); a reconcile only finds its changes (FindReconcileChanges). `progress` hears the number of wanted files found so far,
-// now and then. Throws what the store throws; nothing is committed then.
+// now and then; `committed`, when given, hears a full run's result as soon
+// as it has committed, before the log is written back into the file.
+// Throws what the store throws; nothing is committed then.
 TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem& files, index::TFileStore& store,
                           const std::atomic<bool>& cancelled,
-                          const std::function<void(std::int64_t files_found)>& progress);
+                          const std::function<void(std::int64_t files_found)>& progress,
+                          const std::function<void(const TReindexResult& result)>& committed = {});
 
 }  // namespace tindrel::indexing

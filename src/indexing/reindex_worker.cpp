@@ -16,7 +16,7 @@ void TReindexWorker::Run() noexcept {
   try {
     hooks_.Enter([&] {
       const std::unique_ptr<index::TFileStore> store = hooks_.OpenStore();
-      result = RunReindex(plan_, files_, *store, cancelled_, hooks_.Progress);
+      result = RunReindex(plan_, files_, *store, cancelled_, hooks_.Progress, hooks_.Committed);
     });
   } catch (...) {
     error = std::current_exception();

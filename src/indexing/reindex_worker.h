@@ -20,6 +20,9 @@ struct TReindexWorkerHooks {
   std::function<void(const std::function<void()>& run)> Enter = [](const std::function<void()>& run) { run(); };
   // Called on the worker thread; they must hand over to the owner's thread.
   std::function<void(std::int64_t files_found)> Progress;
+  // A full run committed (its result; Done follows once the log is written
+  // back into the file). Optional.
+  std::function<void(const TReindexResult& result)> Committed;
   // Exactly once, with the result or the error of the run.
   std::function<void(TReindexResult result, std::exception_ptr error)> Done;
 };

@@ -61,6 +61,8 @@ class TSearchIndex final : public index::IFileChangeListener {
   std::vector<std::int32_t> Search(const std::vector<std::string>& words) const;
 
   std::size_t Size() const { return alive_count_; }
+  // Whether the entry with this id is in.
+  bool Holds(std::int32_t file_id) const { return ids_.Find(file_id, slots_) != IdMap::kNone; }
 
   struct TMemoryUse {
     std::size_t text_bytes;   // lower-cased texts held, with their lengths

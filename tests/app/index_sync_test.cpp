@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <span>
 
 namespace tindrel::app {
 namespace {
@@ -101,6 +102,129 @@ TEST_F(IndexSyncTest, WritesElsewhereBeforeTheLoadAreNoNews) {
   EXPECT_EQ(sync.Refresh(), TRefresh::Unchanged);
 }
 
+// ---- following a commit of this process's other connection ----
+
+// The worker's connection commits, as a full reindex does, in one
+// transaction: rows go by id, new rows come; the search is then told what
+// the commit reported.
+class FollowTest : public IndexSyncTest {
+ protected:
+  index::TCommittedRows Commit(const std::vector<std::int32_t>& removed, const std::vector<std::string>& added,
+                               double hot = 0) {
+    index::TCommitRecorder recorder;
+    worker_->AddListener(recorder);
+    {
+      index::TTransaction transaction(*worker_);
+      for (const std::int32_t id : removed) worker_->Delete(id);
+      std::vector<TFileData> entries;
+      for (const std::string& name : added) {
+        TFileData& entry = entries.emplace_back();
+        entry.FileName = name;
+        entry.FilePath = "d:\\" + name;
+        entry.FileType = index::ftAuto;
+        entry.Hot = hot;
+      }
+      worker_->Insert(std::span<TFileData>(entries));
+      transaction.Commit();
+    }
+    worker_->RemoveListener(recorder);
+    EXPECT_TRUE(recorder.Complete());
+    return recorder.Take();
+  }
+
+  // The search answers every query as one read afresh from the table does.
+  void ExpectAsReloaded() {
+    const std::unique_ptr<TFileStore> reader = Open();
+    search::TSearchIndex reloaded;
+    { TIndexSync reload(*reader, reloaded); }
+    EXPECT_EQ(search_.Size(), reloaded.Size());
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{}, {"one"}, {"kept"}, {"gone"}, {"added"}, {"elsewhere"}, {"mine"}}) {
+      EXPECT_EQ(search_.Search(words), reloaded.Search(words)) << (words.empty() ? "(no word)" : words[0]);
+    }
+  }
+
+  std::unique_ptr<TFileStore> worker_ = Open();
+};
+
+TEST_F(FollowTest, TheRowsTheCommitRemovedAndAddedReachTheSearch) {
+  const std::int32_t kept = Add(*store_, "kept one", 2);
+  const std::int32_t gone = Add(*store_, "gone one", 1);
+  TIndexSync sync(*store_, search_);
+  const index::TCommittedRows rows = Commit({gone}, {"added one", "added two"});
+  EXPECT_THAT(Find("added"), IsEmpty()) << "the old rows answer until the commit is followed";
+  EXPECT_THAT(Find("gone"), ElementsAre(gone));
+
+  EXPECT_EQ(sync.Follow(rows), TRefresh::Added);
+  EXPECT_THAT(Find("added"), ::testing::UnorderedElementsAre(rows.Inserted[0].FileId, rows.Inserted[1].FileId));
+  EXPECT_THAT(Find("gone"), IsEmpty());
+  EXPECT_THAT(Find("kept"), ElementsAre(kept));
+  ExpectAsReloaded();
+  EXPECT_EQ(sync.Refresh(), TRefresh::Unchanged) << "the commit is no news afterwards";
+  EXPECT_EQ(sync.NewestId(), rows.Inserted[1].FileId);
+}
+
+TEST_F(FollowTest, WritesOfAnotherProcessAroundTheCommitAreRead) {
+  const std::int32_t kept = Add(*store_, "kept one");
+  const std::int32_t gone = Add(*store_, "gone one");
+  TIndexSync sync(*store_, search_);
+  // Added while the reindex staged its rows, then after its commit.
+  const std::int32_t before = Add(*other_, "elsewhere before");
+  const index::TCommittedRows rows = Commit({gone}, {"added one"});
+  const std::int32_t after = Add(*other_, "elsewhere after");
+  ASSERT_LT(before, rows.Inserted.front().FileId);
+  ASSERT_GT(after, rows.Inserted.back().FileId);
+
+  EXPECT_EQ(sync.Follow(rows), TRefresh::Added);
+  EXPECT_THAT(Find("elsewhere"), ElementsAre(after, before));  // by name
+  ExpectAsReloaded();
+
+  // A row another process removed meanwhile: everything is read again.
+  other_->Delete(kept);
+  const index::TCommittedRows more = Commit({}, {"added two"});
+  EXPECT_EQ(sync.Follow(more), TRefresh::Reloaded);
+  EXPECT_THAT(Find("kept"), IsEmpty());
+  ExpectAsReloaded();
+}
+
+TEST_F(FollowTest, WritesOfThisConnectionBetweenTheCommitAndItsReportStand) {
+  TIndexSync sync(*store_, search_);
+  const index::TCommittedRows rows = Commit({}, {"added visited one", "added deleted one", "added plain one"});
+  // Before the report arrives: a launch of a new row, the removal of
+  // another, a row of this connection's own.
+  store_->UpdateOne("d:\\added visited one", index::ftAuto);
+  store_->DeleteAFile("d:\\added deleted one");
+  const std::int32_t mine = Add(*store_, "mine one");
+
+  EXPECT_EQ(sync.Follow(rows), TRefresh::Added) << "nothing to read again";
+  EXPECT_THAT(Find("deleted"), IsEmpty());
+  EXPECT_THAT(Find("mine"), ElementsAre(mine));
+  EXPECT_EQ(Find("added").front(), store_->GetOne("d:\\added visited one", index::ftAuto)->FileId)
+      << "the launch raised its Hot";
+  ExpectAsReloaded();
+}
+
+TEST_F(FollowTest, AReadOfTheTableAfterTheCommitHasItsRowsAlready) {
+  const std::int32_t gone = Add(*store_, "gone one");
+  TIndexSync sync(*store_, search_);
+  const index::TCommittedRows rows = Commit({gone}, {"added one", "added dropped"});
+  EXPECT_EQ(sync.Refresh(), TRefresh::Reloaded);  // the window showed before the report arrived
+  store_->DeleteAFile("d:\\added dropped");
+
+  EXPECT_EQ(sync.Follow(rows), TRefresh::Added);
+  EXPECT_THAT(Find("dropped"), IsEmpty()) << "removed after the read, not brought back";
+  ExpectAsReloaded();
+}
+
+TEST_F(FollowTest, RowsWithHotDividedBeforeTheReportAreRead) {
+  Add(*store_, "kept one", 6);  // divided, it falls between the added rows' Hot before and after
+  TIndexSync sync(*store_, search_);
+  const index::TCommittedRows rows = Commit({}, {"added one", "added two"}, 3);
+  store_->DivideHot(clock_.now);
+  EXPECT_EQ(sync.Follow(rows), TRefresh::Reloaded);
+  ExpectAsReloaded();
+}
+
 // ---- loading in the background ----
 
 // Counts the load's reports: the rows read, then the decay ended.
@@ -164,6 +288,19 @@ TEST_F(IndexLoadTest, WritesMadeWhileLoadingAreInTheSearchAfterInstall) {
   EXPECT_THAT(Find("later"), ElementsAre(later)) << "it follows the store once installed";
   progress_.WaitForDecay();
   EXPECT_FALSE(sync.TakeFinishedDecay()) << "no decay was due";
+}
+
+TEST_F(IndexLoadTest, ACommitFollowedBeforeInstallIsReadByIt) {
+  TIndexSync sync(*store_, search_, Load());
+  index::TCommitRecorder recorder;
+  other_->AddListener(recorder);
+  const std::int32_t added = Add(*other_, "added");
+  other_->RemoveListener(recorder);
+  EXPECT_EQ(sync.Follow(recorder.Take()), TRefresh::Unchanged);
+  progress_.WaitForRows();
+  sync.Install();
+  EXPECT_THAT(Find("added"), ElementsAre(added));
+  EXPECT_EQ(static_cast<std::int64_t>(search_.Size()), store_->Count());
 }
 
 TEST_F(IndexLoadTest, RowsAddedElsewhereDuringTheLoadArriveAtInstall) {

@@ -717,7 +717,7 @@ TEST_F(FileStoreTest, LookupsByPathNameOrHotKeyUseAnIndex) {
       {file_sql::kSelectByHotKey, "INDEX HotKey (HotKey=?)"},
       {file_sql::kDeleteHotKey, "INDEX HotKey (HotKey=?)"},
       {file_sql::kSelectHotKeys, "INDEX HotKey"},
-      {file_sql::kSelectAfter, "INTEGER PRIMARY KEY (rowid>?)"},
+      {file_sql::kSelectAfter, "INTEGER PRIMARY KEY (rowid>? AND rowid<?)"},
   };
   for (const auto& c : cases) {
     sql::Statement plan = raw.Prepare("EXPLAIN QUERY PLAN " + std::string(c.statement));

@@ -56,6 +56,7 @@ class FileIndexerTest : public ::testing::Test {
     services.ShowProgress = [this](const std::string& text) { progress.push_back(text); };
     services.PostToOwner = [this](std::function<void()> job) { owner.Post(std::move(job)); };
     services.OpenStore = [this] { return OpenStore(); };
+    services.RowsCommitted = [this](const index::TCommittedRows& rows) { handed.push_back(rows); };
     services.IndexReplaced = [this] { ++replaced; };
     services.ReportError = [this](std::exception_ptr) { ++errors; };
     indexer = std::make_unique<TFileIndexer>(*store, settings, std::move(services));
@@ -100,6 +101,7 @@ class FileIndexerTest : public ::testing::Test {
   std::vector<std::string> balloons;
   std::vector<std::string> progress;
   int replaced = 0;
+  std::vector<index::TCommittedRows> handed;  // what each full run's commit told the search
   int errors = 0;
 };
 
@@ -296,6 +298,14 @@ TEST_F(FileIndexerTest, ASecondReindexKeepsTheRowsItWouldWriteBackUnchanged) {
   EXPECT_EQ(result.Removed, 2);
   EXPECT_EQ(result.Inserted, 2);
   EXPECT_EQ(replaced, 2);
+  // The search is told exactly what the commit removed and added, rows as stored.
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_THAT(handed.back().Removed, UnorderedElementsAreArray({first["d:\\docs\\gone.txt"].FileId,
+                                                                  first["d:\\docs\\visited.txt"].FileId}));
+  std::vector<TFileData> added;
+  for (const char* path : {"d:\\docs\\new.txt", "d:\\docs\\visited.txt"}) added.push_back(second[path]);
+  EXPECT_THAT(handed.back().Inserted, UnorderedElementsAreArray(added));
+  EXPECT_EQ(indexer->LastResult()->Rows, nullptr) << "not kept once told";
 }
 
 TEST_F(FileIndexerTest, ASecondReindexIsRefusedWhileOneRuns) {
@@ -323,6 +333,7 @@ TEST_F(FileIndexerTest, EndingDuringAReindexLeavesThePreviousIndex) {
   closing.join();
   EXPECT_EQ(Paths(), std::vector<std::string>{"d:\\docs\\old.txt"});
   EXPECT_EQ(replaced, 0);
+  EXPECT_TRUE(handed.empty()) << "nothing committed, nothing told";
 }
 
 TEST_F(FileIndexerTest, AnErrorOfTheRunIsReportedAndTheIndexStays) {
