@@ -59,7 +59,7 @@ void TIndexLoad::Run() noexcept {
   try {
     search::TSearchIndex& index = result_.index;
     index.BeginBulk(static_cast<std::size_t>(reader_->Count()));
-    reader_->ForEach([&](const index::TFileData& entry) {
+    reader_->ForEachSearched([&](const index::TFileData& entry) {
       if (stop_) throw TStopped{};
       index.RowStored(entry);
       result_.newest_id = std::max(result_.newest_id, entry.FileId);

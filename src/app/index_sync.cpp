@@ -28,7 +28,7 @@ void TIndexSync::LoadAll() {
   index_ = search::TSearchIndex();
   newest_id_ = 0;
   index_.BeginBulk(static_cast<std::size_t>(store_.Count()));
-  store_.ForEach([this](const index::TFileData& entry) { RowRead(entry); });
+  store_.ForEachSearched([this](const index::TFileData& entry) { RowRead(entry); });
   index_.EndBulk();
 }
 

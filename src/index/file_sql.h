@@ -137,6 +137,8 @@ inline constexpr std::string_view kSelectByHotKey =
 inline constexpr std::string_view kSelectHotKeys = "SELECT HotKey FROM File WHERE HotKey <> ''";
 inline constexpr std::string_view kSelectById = "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileId = ?1";
 inline constexpr std::string_view kSelectAll = "SELECT " TINDREL_FILE_COLUMNS " FROM File ORDER BY FileId";
+// What the in-memory search keeps of each row.
+inline constexpr std::string_view kSelectSearched = "SELECT FileId, FileName, FullName, Hot FROM File ORDER BY FileId";
 inline constexpr std::string_view kSelectAfter =
     "SELECT " TINDREL_FILE_COLUMNS " FROM File WHERE FileId > ?1 AND FileId < ?2 ORDER BY FileId";
 inline constexpr std::string_view kCountRows = "SELECT count(*) FROM File";

@@ -28,7 +28,7 @@ constexpr std::string_view kStatementText[] = {
     file_sql::kSelectAfter,   file_sql::kCountRows,    file_sql::kSelectMeta,   file_sql::kUpsertMeta,
     file_sql::kDivideHotRange, file_sql::kNthIdAfter,  file_sql::kNewestId,     file_sql::kSelectHot,
     file_sql::kSetHot, file_sql::kSelectByType, file_sql::kSelectPathsBelow, file_sql::kSelectKindRows,
-    file_sql::kSelectOtherKindKeys,
+    file_sql::kSelectOtherKindKeys, file_sql::kSelectSearched,
 };
 
 std::string Utf8Path(const std::filesystem::path& file) {
@@ -716,6 +716,22 @@ std::vector<std::string> TFileStore::GetHotKeys() {
 
 void TFileStore::ForEach(const std::function<void(const TFileData&)>& visit) {
   ReadAll(Cached(Sql::kSelectAll), visit);
+}
+
+void TFileStore::ForEachSearched(const std::function<void(const TFileData&)>& visit) {
+  Reading([&](const TDecayView* view) {
+    sql::Statement& statement = Cached(Sql::kSelectSearched);
+    sql::ResetOnExit reset(statement);
+    // One entry for every row: its texts keep their buffers from row to row.
+    TFileData entry;
+    while (statement.Step()) {
+      entry.FileId = static_cast<std::int32_t>(statement.Int(0));
+      entry.FileName.assign(statement.Text(1));
+      entry.FullName.assign(statement.Text(2));
+      entry.Hot = statement.Real(3) / DivisorOf(view, entry.FileId);
+      visit(entry);
+    }
+  });
 }
 
 void TFileStore::ForEachAfter(std::int32_t AFileId, const std::function<void(const TFileData&)>& visit,

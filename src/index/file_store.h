@@ -280,6 +280,10 @@ class TFileStore {
   // Calls `visit` for every row in FileId order (the search's initial load).
   // `visit` must not write to the store.
   void ForEach(const std::function<void(const TFileData&)>& visit);
+  // The same with only what the in-memory search keeps of a row: FileId,
+  // FileName, FullName and Hot; the other fields are left empty. Much less
+  // to read and copy at a million rows.
+  void ForEachSearched(const std::function<void(const TFileData&)>& visit);
   // The same for the rows whose id is above AFileId: the rows added since a
   // row of that id was the newest; and below `before`, when given.
   void ForEachAfter(std::int32_t AFileId, const std::function<void(const TFileData&)>& visit,
@@ -310,7 +314,7 @@ class TFileStore {
     kDeleteAFile, kDeleteADir, kUpdateAFile, kUpdateADir, kSelectByHotKey, kSelectAll, kAdjustHot,
     kSeedExists, kSetFullName, kDataVersion, kSelectById, kSelectHotKeys, kSelectAfter, kCountRows,
     kSelectMeta, kUpsertMeta, kDivideHotRange, kNthIdAfter, kNewestId, kSelectHot, kSetHot, kSelectByType,
-    kSelectPathsBelow, kSelectKindRows, kSelectOtherKindKeys, kCount
+    kSelectPathsBelow, kSelectKindRows, kSelectOtherKindKeys, kSelectSearched, kCount
   };
   struct Deleted {
     std::int32_t file_id;

@@ -18,6 +18,9 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace tindrel::index::testing {
 namespace {
@@ -545,6 +548,19 @@ class HotDecayStepsTest : public StoreTest {
     from.ForEach([&](const TFileData& row) { hots[row.FileId] = row.Hot; });
     return hots;
   }
+  // What the search keeps of each row, in the order read: from every column
+  // read, and from the search's own read.
+  using TSearched = std::vector<std::tuple<std::int32_t, std::string, std::string, double>>;
+  TSearched Searched(TFileStore& from, bool own_read) {
+    TSearched rows;
+    const auto keep = [&](const TFileData& row) { rows.emplace_back(row.FileId, row.FileName, row.FullName, row.Hot); };
+    if (own_read) {
+      from.ForEachSearched(keep);
+    } else {
+      from.ForEach(keep);
+    }
+    return rows;
+  }
   // Whether another connection could take the write lock at once.
   bool WriteLockFree() {
     sql::Connection raw(file, sql::OpenMode::kExisting);
@@ -584,6 +600,7 @@ TEST_F(HotDecayStepsTest, EveryRowIsDividedOnceAndReadsSeeTheWholeDecayAtEverySt
   for (bool finished = false; !finished; ++steps) {
     EXPECT_TRUE(WriteLockFree()) << "no step holds the write lock beyond its own transaction";
     EXPECT_EQ(Hots(*reader), expected) << "step " << steps;
+    EXPECT_EQ(Searched(*reader, true), Searched(*reader, false)) << "step " << steps;
     std::vector<std::int32_t> listed;
     for (const TFileData& row : reader->SearchFile({})) listed.push_back(row.FileId);
     EXPECT_EQ(listed, empty_line) << "step " << steps;
