@@ -113,14 +113,16 @@ TEST_F(ShellNotifyTest, ReportsFilesAndFoldersWithTheirKinds) {
   ASSERT_TRUE(WaitFor({neMkDir, Path("made"), ""}));
   ASSERT_TRUE(::MoveFileW(Widen(Path("notes.txt")).c_str(), Widen(Path("renamed.txt")).c_str()));
   ASSERT_TRUE(WaitFor({neRenameItem, Path("notes.txt"), Path("renamed.txt")}));
-  ASSERT_TRUE(::MoveFileW(Widen(Path("old")).c_str(), Widen(Path("new")).c_str()));
+  // Retried: a folder the reader is still listing cannot be moved under Wine.
+  ASSERT_TRUE(PumpMessagesUntil(
+      [&] { return ::MoveFileW(Widen(Path("old")).c_str(), Widen(Path("new")).c_str()) != FALSE; }));
   ASSERT_TRUE(WaitFor({neRenameFolder, Path("old"), Path("new")}));
   ASSERT_TRUE(::DeleteFileW(Widen(Path("renamed.txt")).c_str()));
   ASSERT_TRUE(WaitFor({neDelete, Path("renamed.txt"), ""}));
   // A folder that was there before the watch began is known as a folder when
   // it goes. (Below a renamed folder Wine goes on reporting the old names.)
   ASSERT_TRUE(::DeleteFileW(Widen(Path("kept\\deep\\a.txt")).c_str()));
-  ASSERT_TRUE(::RemoveDirectoryW(Widen(Path("kept\\deep")).c_str()));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return ::RemoveDirectoryW(Widen(Path("kept\\deep")).c_str()) != FALSE; }));
   ASSERT_TRUE(WaitFor({neRmDir, Path("kept\\deep"), ""}));
   ASSERT_TRUE(WaitFor({neDelete, Path("kept\\deep\\a.txt"), ""}));
 }
@@ -145,7 +147,9 @@ TEST_F(ShellNotifyTest, ChangesMadeWhileAManyFolderTreeIsListedArrive) {
   // moment after activation.
   Write("early.txt");
   ASSERT_TRUE(::DeleteFileW(Widen(Path("gone.txt")).c_str()));
-  ASSERT_TRUE(::RemoveDirectoryW(Widen(Path("z")).c_str()));
+  // The reader may be listing the folder at this moment; under Wine a folder
+  // being listed cannot be removed until its listing handle closes.
+  ASSERT_TRUE(PumpMessagesUntil([&] { return ::RemoveDirectoryW(Widen(Path("z")).c_str()) != FALSE; }));
   ASSERT_TRUE(WaitFor({neCreate, Path("early.txt"), ""}));
   ASSERT_TRUE(WaitFor({neRmDir, Path("z"), ""}));
   // Removed perhaps before the listing was complete: as a folder then, which
