@@ -99,38 +99,29 @@ struct TRowValues {
 // Binds ?1..?12 of an insert or full update, each moved on by `offset` (the
 // row of a batch insert): the ten columns, then the keys. The texts are not
 // copied: the entry and the other texts must stay until the statement has run.
+// `valid`: every text is known to be valid UTF-8 (a batch checks its rows
+// before the write lock; the visit time is digits, the keys are folded from
+// the valid texts), so none is checked again.
 void BindEntry(sql::Statement& statement, const TFileData& entry, std::string_view visit_time,
-               std::string_view name_key, std::string_view path_key, int offset = 0) {
-  statement.BindKept(offset + 1, entry.FileName)
-      .BindKept(offset + 2, entry.FullName)
-      .BindKept(offset + 3, entry.FilePath)
-      .BindKept(offset + 4, entry.FileExt)
-      .BindKept(offset + 5, entry.FileParam)
-      .Bind(offset + 6, std::int64_t{entry.FileType})
-      .BindKept(offset + 7, visit_time)
-      .Bind(offset + 8, std::int64_t{entry.VisitCount})
-      .Bind(offset + 9, entry.Hot)
-      .BindKept(offset + 10, entry.HotKey)
-      .BindKept(offset + 11, name_key)
-      .BindKept(offset + 12, path_key);
-}
-
-// BindEntry for a row whose texts are known to be valid UTF-8 (the visit
-// time is digits, the keys are folded from valid texts).
-void BindValidEntry(sql::Statement& statement, const TFileData& entry, std::string_view visit_time,
-                    std::string_view name_key, std::string_view path_key, int offset) {
-  statement.BindValid(offset + 1, entry.FileName)
-      .BindValid(offset + 2, entry.FullName)
-      .BindValid(offset + 3, entry.FilePath)
-      .BindValid(offset + 4, entry.FileExt)
-      .BindValid(offset + 5, entry.FileParam)
-      .Bind(offset + 6, std::int64_t{entry.FileType})
-      .BindValid(offset + 7, visit_time)
-      .Bind(offset + 8, std::int64_t{entry.VisitCount})
-      .Bind(offset + 9, entry.Hot)
-      .BindValid(offset + 10, entry.HotKey)
-      .BindValid(offset + 11, name_key)
-      .BindValid(offset + 12, path_key);
+               std::string_view name_key, std::string_view path_key, int offset = 0, bool valid = false) {
+  const auto text = [&](int index, std::string_view value) {
+    if (valid) {
+      statement.BindValid(offset + index, value);
+    } else {
+      statement.BindKept(offset + index, value);
+    }
+  };
+  text(1, entry.FileName);
+  text(2, entry.FullName);
+  text(3, entry.FilePath);
+  text(4, entry.FileExt);
+  text(5, entry.FileParam);
+  statement.Bind(offset + 6, std::int64_t{entry.FileType});
+  text(7, visit_time);
+  statement.Bind(offset + 8, std::int64_t{entry.VisitCount}).Bind(offset + 9, entry.Hot);
+  text(10, entry.HotKey);
+  text(11, name_key);
+  text(12, path_key);
 }
 
 void BindEntry(sql::Statement& statement, const TFileData& entry, const TRowValues& values) {
@@ -402,12 +393,8 @@ void TFileStore::InsertBlock(std::vector<const TBlockRow*>& block) {
     if (visit_count == 0 || entry.VisitTime != block[i - 1]->entry->VisitTime) {
       visit_texts[visit_count++] = VisitTimeToText(entry.VisitTime);
     }
-    const int offset = static_cast<int>(i) * file_sql::kInsertValues;
-    if (block[i]->valid) {
-      BindValidEntry(statement, entry, visit_texts[visit_count - 1], block[i]->name_key, block[i]->path_key, offset);
-    } else {
-      BindEntry(statement, entry, visit_texts[visit_count - 1], block[i]->name_key, block[i]->path_key, offset);
-    }
+    BindEntry(statement, entry, visit_texts[visit_count - 1], block[i]->name_key, block[i]->path_key,
+              static_cast<int>(i) * file_sql::kInsertValues, block[i]->valid);
   }
   statement.Run();
   // AUTOINCREMENT gives each row one more than the largest id so far, so the
