@@ -309,14 +309,17 @@ std::int32_t TFileStore::InsertRow(const TFileData& entry, std::string_view path
 
 void TFileStore::ReportInserted(const TFileData& entry, std::int32_t id, bool valid) {
   if (listeners_.empty()) return;
-  TFileData stored = entry;
+  Report(AsInserted(entry, id, valid));
+}
+
+TFileData TFileStore::AsInserted(TFileData stored, std::int32_t id, bool valid) {
   stored.FileId = id;
-  stored.VisitTime = StoredVisitTime(entry.VisitTime);
+  stored.VisitTime = StoredVisitTime(stored.VisitTime);
   for (std::string* s : {&stored.FileName, &stored.FullName, &stored.FilePath, &stored.FileExt, &stored.FileParam,
                          &stored.HotKey}) {
     if (!valid && !text::IsValidUtf8(*s)) *s = sql::AsStoredText(*s);
   }
-  Report(std::move(stored));
+  return stored;
 }
 
 std::vector<std::int32_t> TFileStore::Insert(std::span<TFileData> entries) {
@@ -438,10 +441,10 @@ bool TFileStore::StoredAs(const sql::Statement& row, TFileType kind, const TBloc
          HoldsStored(row, 9, entry.HotKey, valid) && HoldsStored(row, 10, wanted.name_key, valid);
 }
 
-TFileStore::TReplacePlan TFileStore::PlanReplace(TFileType kind, std::span<const TFileData> entries) {
+TFileStore::TReplacePlan TFileStore::PlanReplace(TFileType kind, std::vector<TFileData> entries) {
   TReplacePlan plan;
   plan.kind = kind;
-  plan.entries = entries;
+  plan.entries = std::make_unique<std::vector<TFileData>>(std::move(entries));
   // One read of the table: what the plan saw is one state of it, and its
   // version tells whether another connection wrote since.
   const bool own_read = pending_.empty();
@@ -471,8 +474,8 @@ TFileStore::TReplacePlan TFileStore::PlanReplace(TFileType kind, std::span<const
   plan.own_changes = sqlite3_total_changes64(connection_.get());
   // The rows the kind is to have: the first entry of each path.
   std::vector<TBlockRow> wanted;
-  wanted.reserve(entries.size());
-  for (const TFileData& entry : entries) wanted.push_back(BlockRow(entry, nullptr));
+  wanted.reserve(plan.entries->size());
+  for (const TFileData& entry : *plan.entries) wanted.push_back(BlockRow(entry, nullptr));
   SortByPath(wanted);
   std::vector<TBlockRow> unique;
   unique.reserve(wanted.size());
@@ -512,13 +515,13 @@ TFileStore::TReplacePlan TFileStore::PlanReplace(TFileType kind, std::span<const
   return plan;
 }
 
-std::optional<TFileStore::TReplaceCounts> TFileStore::ReplaceBuilt(TReplacePlan plan,
-                                                                   const std::function<bool()>& stop) {
+std::optional<TFileStore::TReplaced> TFileStore::ReplaceBuilt(TReplacePlan plan,
+                                                              const std::function<bool()>& stop) {
   TTransaction transaction(*this);
   // Planned on the table as it stands, or planned again: another connection
   // (a visit recorded, an add) or this one wrote since.
   if (DataVersion() != plan.data_version || sqlite3_total_changes64(connection_.get()) != plan.own_changes) {
-    plan = PlanReplace(plan.kind, plan.entries);
+    plan = PlanReplace(plan.kind, std::move(*plan.entries));
   }
   constexpr std::size_t kStopCheck = 4096;
   // When most rows the table is to hold are new, its indexes are dropped and
@@ -535,18 +538,36 @@ std::optional<TFileStore::TReplaceCounts> TFileStore::ReplaceBuilt(TReplacePlan 
     remove.Bind(1, std::int64_t{plan.remove[i]});
     ReportDeletedRows(remove);
   }
+  // The ids are all that is kept of what the writes did: the rows they
+  // added are the plan's own.
+  std::vector<std::int32_t> ids(plan.insert.size(), 0);
   std::vector<const TBlockRow*> block;
   block.reserve(file_sql::kInsertBlockRows);
   for (std::size_t i = 0; i < plan.insert.size(); ++i) {
     if (i % kStopCheck == 0 && stop && stop()) return std::nullopt;
+    plan.insert[i].id = &ids[i];
     block.push_back(&plan.insert[i]);
     if (block.size() == file_sql::kInsertBlockRows) InsertBlock(block);
   }
   InsertBlock(block);
   if (rebuild) connection_.Execute(file_sql::kCreateIndexes);
   transaction.Commit();
-  return TReplaceCounts{plan.kept, static_cast<std::int64_t>(plan.remove.size()),
-                        static_cast<std::int64_t>(plan.insert.size())};
+  for (TBlockRow& row : plan.insert) row.id = nullptr;  // the ids stay in `ids` alone
+  return TReplaced{plan.kept, std::move(plan.remove), std::move(plan.entries), std::move(plan.insert),
+                   std::move(ids)};
+}
+
+TCommittedRows TFileStore::ReplacedRows(TReplaced replaced) {
+  TCommittedRows rows;
+  rows.Removed = std::move(replaced.removed);
+  rows.Inserted.reserve(replaced.inserted.size());
+  std::vector<TFileData>& entries = *replaced.entries;
+  for (std::size_t i = 0; i < replaced.inserted.size(); ++i) {
+    const TBlockRow& row = replaced.inserted[i];
+    TFileData& entry = entries[static_cast<std::size_t>(row.entry - entries.data())];
+    rows.Inserted.push_back(AsInserted(std::move(entry), replaced.ids[i], row.valid));
+  }
+  return rows;
 }
 
 void TFileStore::Update(TFileData& AFileData) {

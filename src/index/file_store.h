@@ -16,6 +16,7 @@
 #pragma once
 
 #include "index/change_listener.h"
+#include "index/committed_rows.h"
 #include "index/file_data.h"
 #include "index/full_name.h"
 #include "index/pending_hot_decay.h"
@@ -206,7 +207,9 @@ class TFileStore {
   };
   struct TReplacePlan {
     TFileType kind = ftInner;
-    std::span<const TFileData> entries;
+    // Owned, so that the plan is moved but never copied: its rows point
+    // into them.
+    std::unique_ptr<std::vector<TFileData>> entries;
     std::int64_t data_version = 0;  // of the read it was worked out on
     std::int64_t own_changes = 0;   // rows this connection had written by then
     std::int64_t others = 0;        // rows of other kinds, which stay
@@ -214,21 +217,29 @@ class TFileStore {
     std::vector<std::int32_t> remove;  // ids
     std::vector<TBlockRow> insert;     // in path order
   };
-  struct TReplaceCounts {
+  // What a replacement wrote: ids only, gathered under the write lock; the
+  // rows it added are the plan's, which ReplacedRows turns into the rows as
+  // stored once the lock is given up.
+  struct TReplaced {
     std::int64_t kept = 0;
-    std::int64_t removed = 0;
-    std::int64_t inserted = 0;
+    std::vector<std::int32_t> removed;               // ids
+    std::unique_ptr<std::vector<TFileData>> entries;  // the plan's
+    std::vector<TBlockRow> inserted;                 // in the order inserted
+    std::vector<std::int32_t> ids;                   // of `inserted`, one each, ascending
   };
   // What replacing the rows of `kind` by `entries` (FullName built, kind
-  // `kind`) takes, read from the table as it is. `entries` must stay as
-  // they are until ReplaceBuilt has run.
-  TReplacePlan PlanReplace(TFileType kind, std::span<const TFileData> entries);
+  // `kind`) takes, read from the table as it is.
+  TReplacePlan PlanReplace(TFileType kind, std::vector<TFileData> entries);
   // Carries out the plan, all of it or nothing, inside the caller's
   // transaction when one is open. When another connection or this one wrote
   // since the plan was worked out, it is worked out again first, so the
   // result is always that of the table as it stands. `stop` is asked now
   // and then; once it says so, nothing is changed and none comes back.
-  std::optional<TReplaceCounts> ReplaceBuilt(TReplacePlan plan, const std::function<bool()>& stop = {});
+  std::optional<TReplaced> ReplaceBuilt(TReplacePlan plan, const std::function<bool()>& stop = {});
+  // The rows the replacement removed and added, the added ones exactly as
+  // stored and as listeners heard them, ids ascending, taken out of the
+  // plan's entries. Meant for after the commit, outside the write lock.
+  static TCommittedRows ReplacedRows(TReplaced replaced);
 
   // Writes every field to the row AFileData.FileId after recomputing
   // AFileData.FullName.
@@ -382,6 +393,9 @@ class TFileStore {
   void InsertBlock(std::vector<const TBlockRow*>& block);
   std::int32_t InsertRow(const TFileData& entry, std::string_view path_key, std::string_view name_key);
   void ReportInserted(const TFileData& entry, std::int32_t id, bool valid = false);
+  // `entry` as the insert stored it under `id`; `valid`: its texts are known
+  // to be valid UTF-8.
+  static TFileData AsInserted(TFileData entry, std::int32_t id, bool valid);
   // IsExist of a path already case-folded.
   bool IsExistKey(std::string_view key);
   void ReportStoredRows(sql::Statement& statement);

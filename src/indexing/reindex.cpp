@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace tindrel::indexing {
 namespace {
@@ -52,29 +53,25 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
   // the others go and come; of two entries of one path the first staged (a
   // special folder before a scanned file) counts.
   store.DeferCheckpoints();
-  index::TFileStore::TReplacePlan replace = store.PlanReplace(index::ftAuto, staged);
+  index::TFileStore::TReplacePlan replace = store.PlanReplace(index::ftAuto, std::move(staged));
   if (cancelled) return result;
-  // The commit's reports are kept for the owner's search, which then need
-  // not read the rows back.
-  index::TCommitRecorder recorder;
-  store.AddListener(recorder);
-  struct StopListening {
-    index::TFileStore& store;
-    index::TCommitRecorder& recorder;
-    ~StopListening() { store.RemoveListener(recorder); }
-  } stop_listening{store, recorder};
   index::TTransaction transaction(store);
   const Clock::time_point locked = Clock::now();
-  const std::optional<index::TFileStore::TReplaceCounts> counts =
+  std::optional<index::TFileStore::TReplaced> replaced =
       store.ReplaceBuilt(std::move(replace), [&] { return cancelled.load(std::memory_order_relaxed); });
-  if (!counts) return result;
+  if (!replaced) return result;
   transaction.Commit();
-  if (recorder.Complete()) result.Rows = std::make_shared<const index::TCommittedRows>(recorder.Take());
   result.CommittedAt = Clock::now();
   result.LockSeconds = std::chrono::duration<double>(result.CommittedAt - locked).count();
-  result.Kept = counts->kept;
-  result.Removed = counts->removed;
-  result.Inserted = counts->inserted;
+  result.Kept = replaced->kept;
+  result.Removed = static_cast<std::int64_t>(replaced->removed.size());
+  result.Inserted = static_cast<std::int64_t>(replaced->inserted.size());
+  // What the commit removed and added, for the owner's search, which then
+  // need not read the rows back: the staged rows with the ids the writes
+  // gave them, put together after the lock, so that the lock is spent on
+  // writes.
+  result.Rows =
+      std::make_shared<const index::TCommittedRows>(index::TFileStore::ReplacedRows(std::move(*replaced)));
   result.Committed = true;
   if (committed) committed(result);
   try {

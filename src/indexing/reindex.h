@@ -62,8 +62,7 @@ struct TReindexResult {
   double LockSeconds = 0;      // how long the commit held the write lock
   std::chrono::steady_clock::time_point CommittedAt{};
   // Full runs: what the commit removed and added, for the owner's search;
-  // null when not known (nothing committed, or the commit reported other
-  // changes too).
+  // null when nothing was committed.
   std::shared_ptr<const index::TCommittedRows> Rows;
   TReconcileFindings Found;    // reconcile runs, before the owner writes them
 };

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -111,8 +112,8 @@ class FollowTest : public IndexSyncTest {
  protected:
   index::TCommittedRows Commit(const std::vector<std::int32_t>& removed, const std::vector<std::string>& added,
                                double hot = 0) {
-    index::TCommitRecorder recorder;
-    worker_->AddListener(recorder);
+    index::TCommittedRows rows;
+    std::vector<std::int32_t> ids;
     {
       index::TTransaction transaction(*worker_);
       for (const std::int32_t id : removed) worker_->Delete(id);
@@ -124,12 +125,14 @@ class FollowTest : public IndexSyncTest {
         entry.FileType = index::ftAuto;
         entry.Hot = hot;
       }
-      worker_->Insert(std::span<TFileData>(entries));
+      ids = worker_->Insert(std::span<TFileData>(entries));
       transaction.Commit();
     }
-    worker_->RemoveListener(recorder);
-    EXPECT_TRUE(recorder.Complete());
-    return recorder.Take();
+    // As the commit stored them, in the order it inserted them.
+    rows.Removed = removed;
+    std::ranges::sort(ids);
+    for (const std::int32_t id : ids) rows.Inserted.push_back(*worker_->GetById(id));
+    return rows;
   }
 
   // The search answers every query as one read afresh from the table does.
@@ -292,11 +295,8 @@ TEST_F(IndexLoadTest, WritesMadeWhileLoadingAreInTheSearchAfterInstall) {
 
 TEST_F(IndexLoadTest, ACommitFollowedBeforeInstallIsReadByIt) {
   TIndexSync sync(*store_, search_, Load());
-  index::TCommitRecorder recorder;
-  other_->AddListener(recorder);
   const std::int32_t added = Add(*other_, "added");
-  other_->RemoveListener(recorder);
-  EXPECT_EQ(sync.Follow(recorder.Take()), TRefresh::Unchanged);
+  EXPECT_EQ(sync.Follow({{}, {*other_->GetById(added)}}), TRefresh::Unchanged);
   progress_.WaitForRows();
   sync.Install();
   EXPECT_THAT(Find("added"), ElementsAre(added));

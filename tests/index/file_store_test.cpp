@@ -9,9 +9,11 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
+#include <utility>
 
 namespace tindrel::index::testing {
 namespace {
@@ -317,6 +319,21 @@ class ReplaceKindTest : public FileStoreTest {
     });
     return rows;
   }
+  // The change set of a replacement, applied to the rows there were,
+  // leaves the table's rows: ids and values as stored, the new rows' ids
+  // ascending.
+  static void ExpectChangeSetLeaves(std::map<std::int32_t, TFileData> rows, TFileStore::TReplaced replaced,
+                                    const std::map<std::int32_t, TFileData>& table) {
+    const TCommittedRows changes = TFileStore::ReplacedRows(std::move(replaced));
+    EXPECT_TRUE(std::ranges::is_sorted(changes.Inserted, std::less<>(), &TFileData::FileId) &&
+                std::ranges::adjacent_find(changes.Inserted, std::equal_to<>(), &TFileData::FileId) ==
+                    changes.Inserted.end())
+        << "ids ascending";
+    for (const std::int32_t id : changes.Removed) EXPECT_EQ(rows.erase(id), 1u) << id;
+    for (const TFileData& row : changes.Inserted) EXPECT_TRUE(rows.emplace(row.FileId, row).second) << row.FileId;
+    EXPECT_EQ(rows, table);
+  }
+
   std::pair<std::multiset<std::string>, std::vector<TFileData>> Actual() {
     std::pair<std::multiset<std::string>, std::vector<TFileData>> rows;
     for (const TFileData& row : Rows()) {
@@ -340,28 +357,31 @@ TEST_F(ReplaceKindTest, LeavesWhatDeletingAndInsertingWouldAndKeepsTheRowsWritte
   store->ForEach([&](const TFileData& row) { mirror.rows[row.FileId] = row; });
   store->AddListener(mirror);
 
-  const auto counts = store->ReplaceBuilt(store->PlanReplace(ftAuto, entries));
+  const std::map<std::int32_t, TFileData> before = mirror.rows;
+  auto replaced = store->ReplaceBuilt(store->PlanReplace(ftAuto, entries));
 
-  ASSERT_TRUE(counts);
+  ASSERT_TRUE(replaced);
   EXPECT_EQ(Actual(), expected);
   const auto kept = store->GetOne("D:\\Docs\\same.txt", ftAuto);
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->FileId, same) << "the unchanged row stays under its id";
-  EXPECT_EQ(counts->kept, 2);  // and the first of the two rows of one path
+  EXPECT_EQ(replaced->kept, 2);  // and the first of the two rows of one path
   // Gone, the other row of that path, another letter case, visits, a hot
   // key, an old spelling, a null: each such row goes; all but the first two
   // come back as new rows.
-  EXPECT_EQ(counts->removed, 7);
-  EXPECT_EQ(counts->inserted, static_cast<std::int64_t>(expected.first.size()) - 2);
+  EXPECT_EQ(replaced->removed.size(), 7u);
+  EXPECT_EQ(replaced->inserted.size(), expected.first.size() - 2);
   std::map<std::int32_t, TFileData> table;
   store->ForEach([&](const TFileData& row) { table[row.FileId] = row; });
   EXPECT_EQ(mirror.rows, table) << "listeners hear what changed";
+  ExpectChangeSetLeaves(before, std::move(*replaced), table);
 
   // Once more: nothing to write.
   const auto again = store->ReplaceBuilt(store->PlanReplace(ftAuto, entries));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->kept, static_cast<std::int64_t>(expected.first.size()));
-  EXPECT_EQ(again->removed + again->inserted, 0);
+  EXPECT_TRUE(again->removed.empty());
+  EXPECT_TRUE(again->inserted.empty());
   EXPECT_EQ(Actual(), expected);
 }
 
@@ -448,10 +468,15 @@ TEST_F(ReplaceKindTest, AReplacementOfMostlyNewRowsBuildsTheIndexesAgainAsTheyWe
   }
 
   const auto expected = Expected();
-  const auto counts = store->ReplaceBuilt(store->PlanReplace(ftAuto, entries));
-  ASSERT_TRUE(counts);
-  EXPECT_GE(counts->inserted, 12'000);
+  std::map<std::int32_t, TFileData> previous;
+  for (const TFileData& row : before) previous[row.FileId] = row;
+  auto replaced = store->ReplaceBuilt(store->PlanReplace(ftAuto, entries));
+  ASSERT_TRUE(replaced);
+  EXPECT_GE(replaced->inserted.size(), 12'000u);
   EXPECT_EQ(Actual(), expected);
+  std::map<std::int32_t, TFileData> table;
+  store->ForEach([&](const TFileData& row) { table[row.FileId] = row; });
+  ExpectChangeSetLeaves(previous, std::move(*replaced), table);  // rows of whole statements of the batch insert too
   EXPECT_EQ(index_definitions(), indexes);
   // The rebuilt indexes answer look-ups.
   EXPECT_TRUE(store->IsExist("d:\\many\\11999.TXT"));
