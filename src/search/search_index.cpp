@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <istream>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 
 #include "text/case_fold.h"
@@ -83,6 +86,89 @@ std::uint32_t CheckedOffset(std::size_t value) {
   if (value > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("search index: text arena over 4 GiB");
   return static_cast<std::uint32_t>(value);
 }
+
+// Save's layout: a head of sizes with a checksum of its own, then the
+// arrays, then a checksum of them all.
+constexpr std::uint64_t kSaveMagic = 0x31484352'41455354ull;  // "TSEARCH1"
+constexpr std::uint32_t kSaveVersion = 1;
+
+struct TSaveHead {
+  std::uint64_t magic;
+  std::uint32_t version;
+  std::uint32_t slot_bytes;  // a change of the slot's layout shows here
+  std::uint64_t slots;
+  std::uint64_t words;  // 64-slot words of each bit column
+  std::uint64_t arena;
+  std::uint64_t segments;
+  std::uint64_t cells;
+  std::uint64_t cells_used;
+  std::uint64_t alive_count;
+  std::uint64_t garbage;
+};
+
+// A checksum of what was saved, so that a file cut short or damaged is
+// never taken for the structure. Not against tampering: the file is the
+// user's own, beside the database it mirrors.
+class TChecksum {
+ public:
+  void Add(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      Mix(w);
+    }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, p + i, size - i);
+    Mix(rest ^ (std::uint64_t{size} << 3));
+  }
+  std::uint64_t Value() const { return h_; }
+
+ private:
+  void Mix(std::uint64_t w) { h_ = std::rotl((h_ ^ w) * 0x9E3779B97F4A7C15ull, 31); }
+  std::uint64_t h_ = 0x6A09E667F3BCC909ull;
+};
+
+class TSaveWriter {
+ public:
+  explicit TSaveWriter(std::ostream& out) : out_(out) {}
+  void Write(const void* data, std::size_t size) {
+    sum_.Add(data, size);
+    out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  void WriteSum() {
+    const std::uint64_t sum = sum_.Value();
+    out_.write(reinterpret_cast<const char*>(&sum), sizeof sum);
+    sum_ = TChecksum();
+  }
+
+ private:
+  std::ostream& out_;
+  TChecksum sum_;
+};
+
+class TSaveReader {
+ public:
+  explicit TSaveReader(std::istream& in) : in_(in) {}
+  bool Read(void* data, std::size_t size) {
+    if (size == 0) return true;
+    if (!in_.read(static_cast<char*>(data), static_cast<std::streamsize>(size))) return false;
+    sum_.Add(data, size);
+    return true;
+  }
+  bool SumMatches() {
+    std::uint64_t sum = 0;
+    const bool read = static_cast<bool>(in_.read(reinterpret_cast<char*>(&sum), sizeof sum));
+    const bool matches = read && sum == sum_.Value();
+    sum_ = TChecksum();
+    return matches;
+  }
+
+ private:
+  std::istream& in_;
+  TChecksum sum_;
+};
 
 }  // namespace
 
@@ -487,6 +573,76 @@ std::vector<std::int32_t> TSearchIndex::Search(const std::vector<std::string>& w
   ids.reserve(n);
   for (std::size_t i = 0; i < n; ++i) ids.push_back(slots_[found[i]].id);
   return ids;
+}
+
+void TSearchIndex::Save(std::ostream& out) const {
+  if (bulk_) throw std::logic_error("search index: saved during a bulk load");
+  // Only the columns' words in use are written: they are read back without
+  // the room for growth.
+  const std::size_t words = (slots_.size() + 63) / 64;
+  const TSaveHead head{kSaveMagic,       kSaveVersion,  sizeof(Slot),       slots_.size(),
+                       words,            arena_.size(), segments_.size(),   ids_.cells_.size(),
+                       ids_.used_,       alive_count_,  garbage_};
+  TSaveWriter writer(out);
+  writer.Write(&head, sizeof head);
+  writer.WriteSum();
+  writer.Write(slots_.data(), slots_.size() * sizeof(Slot));
+  writer.Write(alive_.data(), words * sizeof(std::uint64_t));
+  for (unsigned f = 0; f < kFeatures; ++f) writer.Write(bits_.data() + f * words_cap_, words * sizeof(std::uint64_t));
+  writer.Write(arena_.data(), arena_.size());
+  writer.Write(segments_.data(), segments_.size() * sizeof(Segment));
+  writer.Write(ids_.cells_.data(), ids_.cells_.size() * sizeof(std::uint32_t));
+  writer.WriteSum();
+}
+
+bool TSearchIndex::Restore(std::istream& in) {
+  TSaveReader reader(in);
+  TSaveHead head{};
+  if (!reader.Read(&head, sizeof head) || !reader.SumMatches()) return false;
+  if (head.magic != kSaveMagic || head.version != kSaveVersion || head.slot_bytes != sizeof(Slot)) return false;
+  // Sizes that fit together, before anything that large is made.
+  if (head.slots > std::numeric_limits<std::uint32_t>::max() - 1 || head.words != (head.slots + 63) / 64 ||
+      head.arena > std::numeric_limits<std::uint32_t>::max() || head.alive_count > head.slots ||
+      head.segments > head.slots || head.cells_used > head.cells || head.cells > 4 * (head.slots + 64) ||
+      head.garbage > head.arena) {
+    return false;
+  }
+  TSearchIndex fresh;
+  const std::size_t words = head.words;
+  fresh.words_cap_ = std::max<std::size_t>(words, 16);
+  fresh.slots_.resize(head.slots);
+  fresh.alive_.assign(fresh.words_cap_, 0);
+  fresh.bits_.assign(kFeatures * fresh.words_cap_, 0);
+  fresh.arena_.resize(head.arena);
+  fresh.segments_.resize(head.segments);
+  fresh.ids_.cells_.resize(head.cells);
+  bool read = reader.Read(fresh.slots_.data(), head.slots * sizeof(Slot)) &&
+              reader.Read(fresh.alive_.data(), words * sizeof(std::uint64_t));
+  for (unsigned f = 0; f < kFeatures && read; ++f) {
+    read = reader.Read(fresh.bits_.data() + f * fresh.words_cap_, words * sizeof(std::uint64_t));
+  }
+  read = read && reader.Read(fresh.arena_.data(), head.arena) &&
+         reader.Read(fresh.segments_.data(), head.segments * sizeof(Segment)) &&
+         reader.Read(fresh.ids_.cells_.data(), head.cells * sizeof(std::uint32_t)) && reader.SumMatches();
+  if (!read) return false;
+  // The checksum vouches for the bytes; these vouch that no offset leads
+  // outside what was read, whatever wrote them.
+  std::uint32_t segment_end = 0;
+  for (const Segment& seg : fresh.segments_) {
+    if (seg.begin != segment_end || seg.end < seg.begin || seg.end > head.slots) return false;
+    segment_end = seg.end;
+  }
+  for (const Slot& slot : fresh.slots_) {
+    if (slot.text_off >= head.arena) return false;
+  }
+  for (const std::uint32_t cell : fresh.ids_.cells_) {
+    if (cell >= head.slots && cell != IdMap::kNone && cell != IdMap::kErased) return false;
+  }
+  fresh.ids_.used_ = head.cells_used;
+  fresh.alive_count_ = head.alive_count;
+  fresh.garbage_ = head.garbage;
+  *this = std::move(fresh);
+  return true;
 }
 
 TSearchIndex::TMemoryUse TSearchIndex::MemoryUse() const {

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,13 @@ class TSearchIndex final : public index::IFileChangeListener {
   std::size_t Size() const { return alive_count_; }
   // Whether the entry with this id is in.
   bool Holds(std::int32_t file_id) const { return ids_.Find(file_id, slots_) != IdMap::kNone; }
+
+  // The whole structure as bytes, for a file to start from next time, and
+  // back. Restore takes only what Save wrote, whole: for anything else
+  // (cut short, changed, of another layout) it returns false and this
+  // stays as it was. Not during bulk.
+  void Save(std::ostream& out) const;
+  bool Restore(std::istream& in);
 
   struct TMemoryUse {
     std::size_t text_bytes;   // lower-cased texts held, with their lengths
@@ -106,6 +114,7 @@ class TSearchIndex final : public index::IFileChangeListener {
     std::size_t Bytes() const { return cells_.capacity() * sizeof(std::uint32_t); }
 
    private:
+    friend class TSearchIndex;  // Save and Restore
     static constexpr std::uint32_t kErased = 0xFFFFFFFEu;
     std::size_t Home(std::int32_t id) const;
     std::size_t Locate(std::int32_t id, const std::vector<Slot>& slots) const;  // cells_.size() when absent

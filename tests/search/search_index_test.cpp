@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 #include "reference_table.h"
@@ -160,6 +161,15 @@ TEST_P(SearchIndexEquivalence, AnswersAsTheStatementDoes) {
       index.HotDivided(3);
       table.DivideHot(3);
     }
+    if (round % 4 == 1) {
+      // What a start-up takes from the file must go on as the saved one
+      // would: with its tail, dead slots and segments as they were.
+      std::stringstream bytes;
+      index.Save(bytes);
+      TSearchIndex restored;
+      ASSERT_TRUE(restored.Restore(bytes));
+      index = std::move(restored);
+    }
     ExpectSameAnswers(maker, 25);
   }
 
@@ -179,6 +189,49 @@ TEST_P(SearchIndexEquivalence, AnswersAsTheStatementDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SearchIndexEquivalence, ::testing::Values(1u, 2u, 3u));
+
+// Bytes that are not a whole save are refused and leave the index as it was.
+TEST(SearchIndexSave, DamagedOrShortBytesAreRefused) {
+  TSearchIndex saved;
+  saved.BeginBulk();
+  for (std::int32_t id = 1; id <= 500; ++id) saved.RowStored(Row(id, "file " + std::to_string(id) + ".txt", id % 7));
+  saved.EndBulk();
+  std::ostringstream out;
+  saved.Save(out);
+  const std::string whole = out.str();
+
+  const auto flipped = [&](std::size_t at) {
+    std::string bytes = whole;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } kCases[] = {
+      {"nothing", ""},
+      {"the head only", whole.substr(0, 80)},
+      {"cut short by a byte", whole.substr(0, whole.size() - 1)},
+      {"cut in the middle", whole.substr(0, whole.size() / 2)},
+      {"a byte changed in the head", flipped(20)},
+      {"a byte changed in the texts", flipped(whole.size() / 2)},
+      {"a byte changed in the last checksum", flipped(whole.size() - 3)},
+      {"another file", std::string(whole.size(), 'x')},
+  };
+  for (const auto& c : kCases) {
+    TSearchIndex kept;
+    kept.RowStored(Row(9000, "kept.txt", 1));
+    std::istringstream in(c.bytes);
+    EXPECT_FALSE(kept.Restore(in)) << c.what;
+    EXPECT_EQ(kept.Size(), 1u) << c.what;
+    EXPECT_EQ(Find(kept, ""), std::vector<std::int32_t>{9000}) << c.what;
+  }
+  std::istringstream in(whole);
+  TSearchIndex restored;
+  ASSERT_TRUE(restored.Restore(in));
+  EXPECT_EQ(restored.Size(), 500u);
+  EXPECT_EQ(Find(restored, "file 12"), Find(saved, "file 12"));
+}
 
 // ---- the seeded cases ----
 
