@@ -88,6 +88,32 @@ inline constexpr std::string_view kSelectMeta = "SELECT Value FROM Meta WHERE Na
 inline constexpr std::string_view kUpsertMeta =
     "INSERT INTO Meta(Name, Value) VALUES(?1, ?2) ON CONFLICT(Name) DO UPDATE SET Value = excluded.Value";
 
+// The search's snapshot (file_store.h): the Meta name of its mark, and the
+// journal of rows rewritten or removed while the mark stands. Triggers
+// write it, so that every connection's and every tool's writes are in it.
+// Rows added need no journal: their ids are above the mark's newest.
+inline constexpr std::string_view kSearchSnapshotName = "SearchSnapshot";
+inline constexpr const char* kCreateSearchJournal =
+    "CREATE TABLE IF NOT EXISTS SearchJournal(FileId INTEGER PRIMARY KEY);"
+    "CREATE TRIGGER IF NOT EXISTS SearchJournalUpdate AFTER UPDATE ON File "
+    "WHEN EXISTS (SELECT 1 FROM Meta WHERE Name = 'SearchSnapshot') "
+    "BEGIN INSERT OR IGNORE INTO SearchJournal(FileId) VALUES (OLD.FileId), (NEW.FileId); END;"
+    "CREATE TRIGGER IF NOT EXISTS SearchJournalDelete AFTER DELETE ON File "
+    "WHEN EXISTS (SELECT 1 FROM Meta WHERE Name = 'SearchSnapshot') "
+    "BEGIN INSERT OR IGNORE INTO SearchJournal(FileId) VALUES (OLD.FileId); END;";
+// Both triggers, on table File as it is now: a table rebuilt since the mark
+// lost them, and with them the journal's worth.
+inline constexpr std::string_view kCountSearchJournalTriggers =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'File' "
+    "AND name IN ('SearchJournalUpdate', 'SearchJournalDelete')";
+inline constexpr std::string_view kDropSearchSnapshotMark = "DELETE FROM Meta WHERE Name = 'SearchSnapshot'";
+inline constexpr std::string_view kSelectJournaled = "SELECT FileId FROM SearchJournal ORDER BY FileId LIMIT ?1";
+inline constexpr std::string_view kSelectSearchedJournaled =
+    "SELECT FileId, FileName, FullName, Hot FROM File WHERE FileId IN (SELECT FileId FROM SearchJournal) "
+    "ORDER BY FileId";
+inline constexpr std::string_view kCountJournaled = "SELECT count(*) FROM SearchJournal";
+inline constexpr std::string_view kCountAfter = "SELECT count(*) FROM File WHERE FileId > ?1";
+
 #define TINDREL_INSERT_INTO                                                                                    \
   " INTO File(FileName, FullName, FilePath, FileExt, FileParam, FileType, VisitTime, VisitCount, Hot, HotKey, " \
   "NameKey, PathKey) VALUES"

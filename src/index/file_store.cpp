@@ -727,8 +727,11 @@ void TFileStore::ForEach(const std::function<void(const TFileData&)>& visit) {
 }
 
 void TFileStore::ForEachSearched(const std::function<void(const TFileData&)>& visit) {
+  ReadSearched(Cached(Sql::kSelectSearched), visit);
+}
+
+void TFileStore::ReadSearched(sql::Statement& statement, const std::function<void(const TFileData&)>& visit) {
   Reading([&](const TDecayView* view) {
-    sql::Statement& statement = Cached(Sql::kSelectSearched);
     sql::ResetOnExit reset(statement);
     // One entry for every row: its texts keep their buffers from row to row.
     TFileData entry;

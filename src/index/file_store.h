@@ -71,6 +71,19 @@ class TTransaction {
   bool open_ = true;
 };
 
+// One state of the table across several reads of a connection with no
+// transaction open: what others commit meanwhile is seen after it ends.
+class TReadTransaction {
+ public:
+  explicit TReadTransaction(TFileStore& store);
+  TReadTransaction(const TReadTransaction&) = delete;
+  TReadTransaction& operator=(const TReadTransaction&) = delete;
+  ~TReadTransaction();
+
+ private:
+  TFileStore& store_;
+};
+
 class TFileStore {
  public:
   static constexpr int kBusyTimeoutMs = 10000;
@@ -119,6 +132,38 @@ class TFileStore {
   std::optional<std::string> GetMeta(std::string_view name);
   // Inside a TTransaction, the value is kept or dropped with the rows.
   void SetMeta(std::string_view name, std::string_view value);
+
+  // -- The search's snapshot --
+  //
+  // The in-memory search written to a file, so that a start-up reads that
+  // instead of every row. The table keeps the snapshot's mark (a token the
+  // file carries too, and the newest id then) and, while the mark stands,
+  // a journal of the rows rewritten or removed since; rows added since have
+  // higher ids. Writes that rewrite much of the table (the decay, a full
+  // reindex, a new spelling of every name) drop the mark instead.
+  struct TSearchSnapshotMark {
+    std::uint64_t token = 0;
+    std::int32_t newest_id = 0;
+  };
+  struct TSearchSnapshotChanges {
+    TSearchSnapshotMark mark;
+    std::vector<std::int32_t> changed;  // rewritten or removed since, ascending
+  };
+  // Marks the table as written out now under `token`, with an empty
+  // journal, in the caller's transaction; the snapshot is to be written
+  // before it commits. Returns the mark.
+  TSearchSnapshotMark MarkSearchSnapshot(std::uint64_t token);
+  void DropSearchSnapshotMark();
+  // The mark and what changed since, when the mark stands and at most
+  // `limit` rows were rewritten or removed. To be read, with the rows,
+  // in one TReadTransaction.
+  std::optional<TSearchSnapshotChanges> SearchSnapshotChanges(std::size_t limit);
+  // Whether a snapshot taken now would spare the next start-up reading
+  // more than `limit` rows: there is no mark, or more than `limit` rows
+  // changed or came since.
+  bool SearchSnapshotStale(std::size_t limit);
+  // ForEachSearched of the rows in the journal.
+  void ForEachSearchedJournaled(const std::function<void(const TFileData&)>& visit);
 
   // -- The daily decay in steps, for running it apart from start-up --
   //
@@ -319,6 +364,7 @@ class TFileStore {
 
  private:
   friend class TTransaction;
+  friend class TReadTransaction;
 
   enum class Sql : std::uint8_t {
     kInsert, kUpdate, kDelete, kSelectByPath, kSelectByName, kIsExist, kDeleteByType, kDeleteHotKey,
@@ -378,6 +424,8 @@ class TFileStore {
                                             const TDecayView& view);
   std::optional<TFileData> ReadFirst(sql::Statement& statement);
   void ReadAll(sql::Statement& statement, const std::function<void(const TFileData&)>& visit);
+  // Rows selected as file_sql::kSelectSearched selects them.
+  void ReadSearched(sql::Statement& statement, const std::function<void(const TFileData&)>& visit);
   // Every row of a bound select, Hot as `view` shows it; the statement is reset.
   static std::vector<TFileData> ReadRows(sql::Statement& statement, const TDecayView* view);
   std::int32_t InsertRow(const TFileData& entry);

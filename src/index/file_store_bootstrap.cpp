@@ -92,7 +92,9 @@ void TFileStore::Bootstrap() {
       const std::string_view type = objects.Text(0);
       const std::string_view name = objects.Text(1);
       if (type == "table" && text::EqualsFoldCase(name, "File")) has_file = true;
-      if (other.empty() && !name.starts_with("sqlite_") && name != "Meta") other = name;
+      if (other.empty() && !name.starts_with("sqlite_") && name != "Meta" && !name.starts_with("SearchJournal")) {
+        other = name;
+      }
     }
   };
   const auto check_ours = [&] {
@@ -220,6 +222,9 @@ bool TFileStore::SyncFullNames(std::string_view version) {
   TTransaction transaction(*this);
   // Another process may have rebuilt them while this one waited for the lock.
   if (GetMeta(kSpellCodeVersionName) == version) return false;
+  // Every search text may change: cheaper to take the search anew than to
+  // journal each row for its snapshot.
+  DropSearchSnapshotMark();
   RebuildFullNames();
   SetMeta(kSpellCodeVersionName, version);
   transaction.Commit();
@@ -368,6 +373,7 @@ bool TFileStore::DivideHotStep(TPendingHotDecay& decay, std::int32_t rows) {
     hot.Bind(1, std::int64_t{id});
     if (hot.Step()) kept.emplace_back(id, hot.Real(0));
   }
+  DropSearchSnapshotMark();  // as DivideHot does
   Cached(Sql::kDivideHotRange).Bind(1, std::int64_t{note->done}).Bind(2, std::int64_t{to}).Run();
   for (const auto& [id, hot] : kept) Cached(Sql::kSetHot).Bind(1, std::int64_t{id}).Bind(2, hot).Run();
   const bool finished = to >= note->bound;
@@ -393,6 +399,9 @@ TFileStore::THotDecay TFileStore::CheckHotDecay(const IHotDecayMark& mark, doubl
 
 void TFileStore::DivideHot(double now) {
   TTransaction transaction(*this);
+  // The search's snapshot is taken anew after the decay rather than
+  // journaling every row it divides.
+  DropSearchSnapshotMark();
   Cached(Sql::kAdjustHot).Run();
   SetMeta(kUnrecordedHotDecay, DayText(now));
   Report(HotDivided{3});
