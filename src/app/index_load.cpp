@@ -1,5 +1,7 @@
 #include "app/index_load.h"
 
+#include "app/search_snapshot.h"
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -25,8 +27,11 @@ std::exception_ptr Stopped() {
 }  // namespace
 
 TIndexLoad::TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
-                       std::function<void()> progress)
-    : reader_(std::move(reader)), decay_(std::move(decay)), on_progress_(std::move(progress)) {
+                       std::function<void()> progress, std::filesystem::path snapshot)
+    : reader_(std::move(reader)),
+      decay_(std::move(decay)),
+      on_progress_(std::move(progress)),
+      snapshot_(std::move(snapshot)) {
   // The read sees the decay as it stands now, through a view of its own: no
   // step runs before the read ends, and taking turns with the owner's reads
   // on the decay's mutex would hold each of them for the whole read. A row
@@ -57,14 +62,8 @@ bool TIndexLoad::Pause() {
 void TIndexLoad::Run() noexcept {
   std::exception_ptr rows_error;
   try {
-    search::TSearchIndex& index = result_.index;
-    index.BeginBulk(static_cast<std::size_t>(reader_->Count()));
-    reader_->ForEachSearched([&](const index::TFileData& entry) {
-      if (stop_) throw TStopped{};
-      index.RowStored(entry);
-      result_.newest_id = std::max(result_.newest_id, entry.FileId);
-    });
-    index.EndBulk();
+    result_.from_snapshot = !snapshot_.empty() && ReadSnapshot();
+    if (!result_.from_snapshot) ReadAllRows();
   } catch (const TStopped&) {
     rows_error = Stopped();
   } catch (...) {
@@ -101,6 +100,54 @@ void TIndexLoad::Run() noexcept {
     finished_ = true;
   }
   if (on_progress_) on_progress_();
+}
+
+void TIndexLoad::ReadAllRows() {
+  result_ = TResult();
+  search::TSearchIndex& index = result_.index;
+  index.BeginBulk(static_cast<std::size_t>(reader_->Count()));
+  reader_->ForEachSearched([&](const index::TFileData& entry) {
+    if (stop_) throw TStopped{};
+    index.RowStored(entry);
+    result_.newest_id = std::max(result_.newest_id, entry.FileId);
+  });
+  index.EndBulk();
+}
+
+bool TIndexLoad::ReadSnapshot() {
+  // A decay partly written is in the rows but not in the snapshot; one not
+  // yet begun divides every row the snapshot holds.
+  bool divide = false;
+  std::int32_t bound = 0;
+  if (read_view_) {
+    const auto state = read_view_->Reading([](const index::TPendingHotDecay::TView& view) {
+      return std::pair{view.Finished() ? 0 : view.Untouched() ? 1 : 2, view.Bound()};
+    });
+    if (state.first == 2) return false;
+    divide = state.first == 1;
+    bound = state.second;
+  }
+  index::TReadTransaction read(*reader_);
+  const std::optional<index::TFileStore::TSearchSnapshotChanges> changes =
+      reader_->SearchSnapshotChanges(kSnapshotChangesLimit);
+  if (!changes || (divide && changes->mark.newest_id > bound)) return false;
+  std::optional<search::TSearchIndex> restored = ReadSearchSnapshot(snapshot_, changes->mark.token);
+  if (!restored) return false;
+  if (stop_) throw TStopped{};
+  search::TSearchIndex& index = result_.index;
+  index = std::move(*restored);
+  if (divide) index.HotDivided(index::kHotDecayDivisor);
+  result_.newest_id = changes->mark.newest_id;
+  index.BeginBulk(changes->changed.size());
+  for (const std::int32_t id : changes->changed) index.RowDeleted(id);
+  const auto stored = [&](const index::TFileData& entry) {
+    index.RowStored(entry);
+    result_.newest_id = std::max(result_.newest_id, entry.FileId);
+  };
+  reader_->ForEachSearchedJournaled(stored);
+  reader_->ForEachAfter(changes->mark.newest_id, stored);
+  index.EndBulk();
+  return true;
 }
 
 TIndexLoad::TResult TIndexLoad::TakeRows() {

@@ -3,6 +3,12 @@
 // wait for a million rows; then, when it is due, the daily decay of Hot in
 // steps on that same connection.
 //
+// When the search's snapshot (search_snapshot.h) matches the table's mark,
+// the structure is taken from it instead, and only the rows changed or added
+// since are read, in one read transaction with the mark: a fraction of the
+// time of reading every row. A decay due but not yet begun divides the
+// snapshot's Hot as it will divide the table's.
+//
 // What can race, and why it cannot go wrong:
 // - The read is one statement, so it sees one consistent state of the table.
 //   Writes this process makes meanwhile reach the search again through the
@@ -26,6 +32,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,14 +46,19 @@ class TIndexLoad {
   struct TResult {
     search::TSearchIndex index;
     std::int32_t newest_id = 0;
+    bool from_snapshot = false;
   };
+  // Rows rewritten or removed since the snapshot, beyond which reading
+  // every row is the better way.
+  static constexpr std::size_t kSnapshotChangesLimit = 100'000;
 
   // Starts at once. `decay`: the day's decay, to be written once the rows are
   // read, or null. `progress` is called on the thread when the rows are read
   // (or the read failed) and again when the decay is complete (or failed, or
   // there is none).
+  // `snapshot`: the search's snapshot file, or empty for none.
   TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
-             std::function<void()> progress);
+             std::function<void()> progress, std::filesystem::path snapshot = {});
   TIndexLoad(const TIndexLoad&) = delete;
   TIndexLoad& operator=(const TIndexLoad&) = delete;
   ~TIndexLoad();
@@ -64,6 +76,10 @@ class TIndexLoad {
 
  private:
   void Run() noexcept;
+  // The rows from the snapshot and the changes since; false when the
+  // snapshot does not match the table.
+  bool ReadSnapshot();
+  void ReadAllRows();
   // Waits out the pause between two steps; false once stopped.
   bool Pause();
 
@@ -71,6 +87,7 @@ class TIndexLoad {
   std::unique_ptr<index::TPendingHotDecay> decay_;
   std::optional<index::TPendingHotDecay> read_view_;  // the decay as the read sees it
   std::function<void()> on_progress_;
+  std::filesystem::path snapshot_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::atomic<bool> stop_{false};

@@ -1,5 +1,7 @@
 #include "app/index_sync.h"
 
+#include "app/search_snapshot.h"
+
 #include <algorithm>
 
 namespace tindrel::app {
@@ -143,6 +145,19 @@ TIndexSync::TRefresh TIndexSync::Follow(const index::TCommittedRows& rows) {
   // Every row above the newest read has been read now or came from here.
   newest_read_ = std::max(newest_read_, newest_id_);
   return TRefresh::Added;
+}
+
+bool TIndexSync::SaveSnapshot(const std::filesystem::path& file) {
+  if (!installed_ || load_ || store_.InTransaction() || index_.Size() < kSnapshotMinRows) return false;
+  if (!store_.SearchSnapshotStale(kSnapshotStaleRows)) return false;
+  index::TTransaction lock(store_);
+  // What other processes stored before the lock is in the search first.
+  Refresh();
+  const std::uint64_t token = NewSnapshotToken();
+  store_.MarkSearchSnapshot(token);
+  WriteSearchSnapshot(file, index_, token);
+  lock.Commit();
+  return true;
 }
 
 void TIndexSync::RowStored(const index::TFileData& entry) {

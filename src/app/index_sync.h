@@ -28,6 +28,7 @@
 #include "search/search_index.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -74,6 +75,21 @@ class TIndexSync final : public index::IFileChangeListener {
   TRefresh Follow(const index::TCommittedRows& rows);
 
   std::int32_t NewestId() const noexcept { return newest_id_; }
+
+  // The search's snapshot (search_snapshot.h) is written anew when a
+  // start-up would otherwise read more than this many rows changed or
+  // added since the last one, and not for fewer rows than kSnapshotMinRows,
+  // which read in a moment anyway.
+  static constexpr std::size_t kSnapshotStaleRows = 10'000;
+  static constexpr std::size_t kSnapshotMinRows = 20'000;
+  // Writes the search to `file` under a new mark of the table, when the
+  // search holds every row and the last snapshot is stale. Holds the write
+  // lock meanwhile, so that the file and the mark show one state of the
+  // table; none of this process's transactions may be open, nor may
+  // another connection of it be writing. Returns whether it wrote; throws
+  // when the file or the mark cannot be written, leaving the last
+  // snapshot and its mark as they were.
+  bool SaveSnapshot(const std::filesystem::path& file);
 
   void RowStored(const index::TFileData& entry) override;
   void RowDeleted(std::int32_t file_id) override;

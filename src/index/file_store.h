@@ -351,6 +351,8 @@ class TFileStore {
                         const std::function<void(std::string_view key, std::string_view path, TFileType type)>& visit);
   // The number of rows.
   std::int64_t Count();
+  // Whether a TTransaction is open: its writes have not reached the listeners yet.
+  bool InTransaction() const noexcept { return !pending_.empty(); }
   // Whether another connection (another process) committed a change since
   // the last call, or since opening for the first call.
   bool ChangedElsewhere();

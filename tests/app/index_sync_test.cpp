@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -376,6 +378,120 @@ TEST_F(IndexLoadTest, ADecayStoppedMidwayIsFinishedByTheNextStartDividingEachRow
   store_->ForEach([&](const TFileData& row) { once += row.Hot == 3 ? 1 : 0; });
   EXPECT_EQ(once, 45'000);
   EXPECT_EQ(store_->CheckHotDecay(mark, clock_.now), TFileStore::THotDecay::kUnrecorded);
+}
+
+// ---- the snapshot a start-up reads instead of every row ----
+
+class SnapshotLoadTest : public IndexLoadTest {
+ protected:
+  SnapshotLoadTest() {
+    index::TTransaction transaction(*store_);
+    for (int i = 0; i < 21'000; ++i) ids_.push_back(Add(*store_, "row " + std::to_string(i), (i % 7) * 0.5));
+    transaction.Commit();
+  }
+  // What a start-up takes: from the snapshot when `snapshot`, and with the
+  // day's decay when `decay_now`.
+  TIndexLoad::TResult Take(bool snapshot, std::optional<double> decay_now = std::nullopt) {
+    TIndexLoad load(Open(), decay_now ? store_->BeginHotDecay(*decay_now) : nullptr, nullptr,
+                    snapshot ? file_ : std::filesystem::path());
+    return load.TakeRows();
+  }
+  // The answers to a few texts, the empty one first.
+  static std::vector<std::vector<std::int32_t>> Answers(const search::TSearchIndex& index) {
+    std::vector<std::vector<std::int32_t>> answers;
+    for (const char* text : {"", "row 1", "row 20", "renamed", "added", "elsewhere", "0"}) {
+      answers.push_back(index.Search(text[0] == 0 ? std::vector<std::string>{} : std::vector<std::string>{text}));
+    }
+    answers.push_back({static_cast<std::int32_t>(index.Size())});
+    return answers;
+  }
+  // Writes of every kind since the snapshot: a visit, a rename, a removal,
+  // rows added here and by another process.
+  void ChangeRows() {
+    TFileData visited = *store_->GetById(ids_[5]);
+    visited.Hot += 10;
+    store_->Update(visited);
+    TFileData renamed = *store_->GetById(ids_[6]);
+    renamed.FileName = renamed.FullName = "renamed";
+    store_->Update(renamed);
+    store_->Delete(ids_[7]);
+    other_->Delete(ids_[8]);
+    Add(*store_, "added", 3);
+    Add(*other_, "elsewhere", 2);
+  }
+  std::filesystem::path file_ = folder_.path() / "Tindrel.search";
+  std::vector<std::int32_t> ids_;
+};
+
+TEST_F(SnapshotLoadTest, TheSnapshotWithTheChangesSinceLoadsWhatEveryRowWould) {
+  {
+    TIndexSync sync(*store_, search_);
+    ASSERT_TRUE(sync.SaveSnapshot(file_));
+    EXPECT_FALSE(sync.SaveSnapshot(file_)) << "nothing changed since";
+    {
+      index::TTransaction open(*store_);
+      EXPECT_FALSE(sync.SaveSnapshot(file_)) << "not inside a transaction";
+    }
+  }
+  ChangeRows();
+  const TIndexLoad::TResult restored = Take(true);
+  EXPECT_TRUE(restored.from_snapshot);
+  const TIndexLoad::TResult read = Take(false);
+  EXPECT_FALSE(read.from_snapshot);
+  EXPECT_EQ(Answers(restored.index), Answers(read.index));
+  EXPECT_EQ(restored.newest_id, read.newest_id);
+  EXPECT_EQ(static_cast<std::int64_t>(restored.index.Size()), store_->Count());
+}
+
+TEST_F(SnapshotLoadTest, ADecayDueDividesTheSnapshotAsItDividesTheTable) {
+  {
+    TIndexSync sync(*store_, search_);
+    ASSERT_TRUE(sync.SaveSnapshot(file_));
+  }
+  ChangeRows();
+  index::testing::FakeDecayMark mark;
+  ASSERT_EQ(store_->CheckHotDecay(mark, clock_.now), TFileStore::THotDecay::kDue);
+  const TIndexLoad::TResult restored = Take(true, clock_.now);
+  EXPECT_TRUE(restored.from_snapshot);
+  // The reference: every row read as the decay leaves it, on the copy the
+  // first load's steps may have begun to divide.
+  const TIndexLoad::TResult read = Take(false, clock_.now);
+  EXPECT_EQ(Answers(restored.index), Answers(read.index));
+}
+
+TEST_F(SnapshotLoadTest, ASnapshotThatDoesNotMatchTheTableIsPassedOver) {
+  {
+    TIndexSync sync(*store_, search_);
+    ASSERT_TRUE(sync.SaveSnapshot(file_));
+  }
+  const std::filesystem::path first = folder_.path() / "first.search";
+  std::filesystem::copy_file(file_, first);
+  const std::uintmax_t size = std::filesystem::file_size(file_);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } kCases[] = {
+      {"cut short", [&] { std::filesystem::resize_file(file_, size - 100); }},
+      {"missing", [&] { std::filesystem::remove(file_); }},
+      {"of an earlier mark",
+       [&] {
+         // Enough changes for a new snapshot, then the old file back.
+         index::TTransaction transaction(*store_);
+         for (int i = 0; i < 10'001; ++i) Add(*store_, "more " + std::to_string(i));
+         transaction.Commit();
+         TIndexSync sync(*store_, search_);
+         ASSERT_TRUE(sync.SaveSnapshot(file_));
+         std::filesystem::copy_file(first, file_, std::filesystem::copy_options::overwrite_existing);
+       }},
+      {"with its mark dropped", [&] { store_->DivideHot(clock_.now); }},
+  };
+  for (const auto& c : kCases) {
+    std::filesystem::copy_file(first, file_, std::filesystem::copy_options::overwrite_existing);
+    c.make();
+    const TIndexLoad::TResult result = Take(true);
+    EXPECT_FALSE(result.from_snapshot) << c.what;
+    EXPECT_EQ(Answers(result.index), Answers(Take(false).index)) << c.what;
+  }
 }
 
 // ---- the store's statement, which answers until the search is loaded ----

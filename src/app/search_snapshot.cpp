@@ -1,0 +1,71 @@
+#include "app/search_snapshot.h"
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+namespace tindrel::app {
+namespace {
+
+constexpr std::uint64_t kFileMagic = 0x50414E53'4C444E54ull;  // "TNDLSNAP"
+
+std::string Utf8(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::filesystem::path SearchSnapshotFile(const std::filesystem::path& index_file) {
+  return std::filesystem::path(index_file).replace_extension(".search");
+}
+
+std::uint64_t NewSnapshotToken() {
+  std::random_device device;
+  const auto now = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  std::uint64_t token = (std::uint64_t{device()} << 32 | device()) ^ (now * 0x9E3779B97F4A7C15ull);
+  // Zero is no token.
+  return token == 0 ? 1 : token;
+}
+
+void WriteSearchSnapshot(const std::filesystem::path& file, const search::TSearchIndex& index, std::uint64_t token) {
+  std::filesystem::path part = file;
+  part += ".new";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot write the search's snapshot " + Utf8(part));
+    out.write(reinterpret_cast<const char*>(&kFileMagic), sizeof kFileMagic);
+    out.write(reinterpret_cast<const char*>(&token), sizeof token);
+    index.Save(out);
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(part, ignored);
+      throw std::runtime_error("cannot write the search's snapshot " + Utf8(part));
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(part, file, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(part, ignored);
+    throw std::runtime_error("cannot put the search's snapshot in place at " + Utf8(file) + ": " + error.message());
+  }
+}
+
+std::optional<search::TSearchIndex> ReadSearchSnapshot(const std::filesystem::path& file, std::uint64_t token) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::uint64_t magic = 0;
+  std::uint64_t stored_token = 0;
+  in.read(reinterpret_cast<char*>(&magic), sizeof magic);
+  in.read(reinterpret_cast<char*>(&stored_token), sizeof stored_token);
+  if (!in || magic != kFileMagic || stored_token != token) return std::nullopt;
+  search::TSearchIndex index;
+  if (!index.Restore(in)) return std::nullopt;
+  return index;
+}
+
+}  // namespace tindrel::app
