@@ -11,7 +11,7 @@
 // (default: "startup-bench" beside this program, in the build folder). Each
 // program starts once on a copy of it first and is closed, so that what a
 // first start does once (bringing the file to its layout, spelling names
-// anew) is not measured; the file it leaves is copied to FOLDER\run with the
+// anew, writing the search's snapshot) is not measured; the files it leaves are copied to FOLDER\run with the
 // program for every measured start. Several programs (before and after a
 // change) are measured in turns in one run, each figure with the load
 // average of the machine beside it. The settings name a small folder of
@@ -267,7 +267,8 @@ struct Run {
 // One start of the program in `run_folder`. `decay_date`: the date the
 // program writes as its mark once a due decay is complete, waited for.
 std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::wstring>& expected,
-                             bool popups_and_typing, const std::optional<std::string>& decay_date = std::nullopt) {
+                             bool popups_and_typing, const std::optional<std::string>& decay_date = std::nullopt,
+                             bool until_snapshot = false) {
   Run run;
   run.load = LoadAverage();
   const fs::path program = run_folder / L"tindrel.exe";
@@ -350,6 +351,9 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
   run.hidden = MemoryOf(process.get());
   run.hidden_threads = testing::ThreadCount(info.dwProcessId);
 
+  // A program that writes the search's snapshot has it written before it
+  // is closed, however long its first load took.
+  if (until_snapshot) PollUntil([&] { return fs::exists(run_folder / L"Tindrel.search"); }, std::chrono::seconds(60));
   ::PostMessageW(w.main, WM_CLOSE, 0, 0);
   if (::WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0) {
     std::printf("the program did not end; terminated\n");
@@ -375,7 +379,7 @@ void Print(const std::string& name, const Run& run) {
 // index there) once it has settled, and keeps the index it leaves as
 // `kept`: what the program does once at a first start is then done.
 bool Prepare(const fs::path& run_folder, const fs::path& kept) {
-  const auto run = StartOnce(run_folder, {}, false);
+  const auto run = StartOnce(run_folder, {}, false, std::nullopt, true);
   if (!run) return false;
   const fs::path db = run_folder / L"Tindrel.db";
   if (fs::exists(run_folder / L"Tindrel.db-wal")) {
@@ -383,6 +387,10 @@ bool Prepare(const fs::path& run_folder, const fs::path& kept) {
   }
   fs::remove(kept);
   fs::copy_file(db, kept);
+  // The search's snapshot it wrote, if it writes one, goes with the index.
+  const fs::path kept_snapshot = fs::path(kept).replace_extension(L".search");
+  fs::remove(kept_snapshot);
+  if (fs::exists(run_folder / L"Tindrel.search")) fs::copy_file(run_folder / L"Tindrel.search", kept_snapshot);
   return true;
 }
 
@@ -417,11 +425,14 @@ int main(int argc, char** argv) {
 
   const auto prepare = [&](const fs::path& exe, const std::optional<fs::path>& db, std::chrono::sys_days last_adjust) {
     for (const wchar_t* name :
-         {L"tindrel.exe", L"Tindrel.db", L"Tindrel.db-wal", L"Tindrel.db-shm", L"Tindrel.xml"}) {
+         {L"tindrel.exe", L"Tindrel.db", L"Tindrel.db-wal", L"Tindrel.db-shm", L"Tindrel.xml", L"Tindrel.search"}) {
       fs::remove(run_folder / name);
     }
     fs::copy_file(exe, run_folder / L"tindrel.exe");
     if (db) fs::copy_file(*db, run_folder / L"Tindrel.db");
+    if (db && fs::exists(fs::path(*db).replace_extension(L".search"))) {
+      fs::copy_file(fs::path(*db).replace_extension(L".search"), run_folder / L"Tindrel.search");
+    }
     WriteSettings(run_folder, last_adjust);
   };
   const auto today = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());

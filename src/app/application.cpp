@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/hot_decay_mark.h"
+#include "app/search_snapshot.h"
 #include "index/check_is_shortcut.h"
 #include "index/open_index.h"
 #include "lookup/info_lookup.h"
@@ -72,6 +73,7 @@ void TApplication::ShowFaultReport(const std::string& report) const {
 win32::TFormMainServices TApplication::Services() {
   win32::TFormMainServices services{search_, window_store_, launcher_, window_settings_, files_};
   services.RefreshIndex = [this] { return index_sync_ && index_sync_->Refresh() != TIndexSync::TRefresh::Unchanged; };
+  services.SaveIndexSnapshot = [this] { SaveIndexSnapshot(); };
   services.GetString = [this](std::string_view key) { return GetString(key); };
   services.TextToShortCut = [this](std::string_view text) { return settings::TextToShortCut(text, layout_); };
   services.ShortCutToText = [this](std::uint16_t shortcut) { return settings::ShortCutToText(shortcut, layout_); };
@@ -205,7 +207,8 @@ void TApplication::Start() {
         auto reader = std::make_unique<index::TFileStore>(store_->file(), clock_, shortcuts_,
                                                           index::PinyinSpellCoder(polyphone_));
         auto load = std::make_unique<TIndexLoad>(std::move(reader), std::move(pending_decay),
-                                                 [this] { owner_queue_->Post([this] { InstallIndex(); }); });
+                                                 [this] { owner_queue_->Post([this] { InstallIndex(); }); },
+                                                 SearchSnapshotFile(store_->file()));
         index_sync_.emplace(*store_, search_index_, std::move(load));
       }) &&
       // The settings, then the captions in their language: the captions
@@ -318,6 +321,8 @@ void TApplication::InstallIndex() {
     TConfigHotDecayMark mark(*config_);
     store_->RecordHotDecay(mark, *decay_now_);
   }
+  // Hidden: the search's snapshot is brought up to date before the trim.
+  if (!form_->Showing()) SaveIndexSnapshot();
   // The pages the store's statement read meanwhile are not needed again;
   // while the window is hidden, nothing else is either.
   store_->ReleaseMemory();
@@ -326,8 +331,23 @@ void TApplication::InstallIndex() {
   }
 }
 
+void TApplication::SaveIndexSnapshot() {
+  // Not while a reindex or reconcile runs: its connection may hold the
+  // write lock, and its commit may not have reached the search yet.
+  if (!index_sync_ || (indexer_ && (indexer_->Reindexing() || indexer_->Reconciling()))) return;
+  try {
+    index_sync_->SaveSnapshot(SearchSnapshotFile(store_->file()));
+  } catch (const std::exception&) {
+    // The snapshot only spares the next start-up time; without it that
+    // start reads every row, and the last snapshot and its mark stand or
+    // fall together. The next hide tries again.
+  }
+}
+
 void TApplication::Stop() {
   if (!form_) return;
+  // What changed since the last hide is in the snapshot the next start reads.
+  SaveIndexSnapshot();
   // Start-up steps still waiting do not run.
   later_steps_.reset();
   later_timer_.reset();

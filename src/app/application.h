@@ -115,6 +115,8 @@ class TApplication {
   void StartIndexer();
   // Once the background load has finished: the in-memory search takes over.
   void InstallIndex();
+  // While hidden: writes the search's snapshot when it is stale.
+  void SaveIndexSnapshot();
   void Stop();
 
   std::filesystem::path program_;

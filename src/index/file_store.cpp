@@ -532,6 +532,9 @@ std::optional<TFileStore::TReplaced> TFileStore::ReplaceBuilt(TReplacePlan plan,
   const bool rebuild = plan.insert.size() >= kRebuildFrom &&
                        static_cast<std::int64_t>(plan.insert.size()) > plan.kept + plan.others;
   if (rebuild) connection_.Execute(file_sql::kDropIndexes);
+  // Many rows removed: the search's snapshot is taken anew rather than
+  // journaling each of them in the write lock.
+  if (plan.remove.size() >= kRebuildFrom) DropSearchSnapshotMark();
   sql::Statement& remove = Cached(Sql::kDelete);
   for (std::size_t i = 0; i < plan.remove.size(); ++i) {
     if (i % kStopCheck == 0 && stop && stop()) return std::nullopt;

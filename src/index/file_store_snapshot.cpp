@@ -49,7 +49,11 @@ TFileStore::TSearchSnapshotMark TFileStore::MarkSearchSnapshot(std::uint64_t tok
   return mark;
 }
 
-void TFileStore::DropSearchSnapshotMark() { connection_.Prepare(file_sql::kDropSearchSnapshotMark).Run(); }
+void TFileStore::DropSearchSnapshotMark() {
+  // No table Meta (a file not yet brought up to date), no mark.
+  sql::Statement meta = connection_.Prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Meta'");
+  if (meta.Step()) connection_.Prepare(file_sql::kDropSearchSnapshotMark).Run();
+}
 
 std::optional<TFileStore::TSearchSnapshotChanges> TFileStore::SearchSnapshotChanges(std::size_t limit) {
   {

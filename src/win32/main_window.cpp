@@ -740,6 +740,7 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       // FreeMem: once after a hide, while still hidden; the store's page
       // cache goes first, so that the trim can give its pages back too.
       if (!Showing()) {
+        if (services_.SaveIndexSnapshot) services_.SaveIndexSnapshot();
         services_.store.ReleaseMemory();
         ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
       }

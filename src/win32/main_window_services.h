@@ -153,6 +153,9 @@ struct TFormMainServices {
   // Brings the search up to date with what other processes stored, before
   // the window shows; true when the stored rows changed.
   std::function<bool()> RefreshIndex;
+  // The window is hidden: the search may write its snapshot now, before
+  // the trim gives its pages back.
+  std::function<void()> SaveIndexSnapshot;
   // Asks for the shell icon of a file or folder row.
   std::function<void(TIconRequest request)> RequestIcon;
   // The shell icons loaded since the last call (on TFormMain::kIconMessage).

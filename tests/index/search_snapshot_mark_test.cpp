@@ -85,6 +85,13 @@ TEST_F(SearchSnapshotMarkTest, WritesOfMuchOfTheTableDropTheMark) {
          store->DivideHotStep(*decay, 2);
        }},
       {"a new spelling of every name", [&] { store->SyncFullNames("another spelling"); }},
+      {"a reindex that removes many rows",
+       [&] {
+         TTransaction transaction(*store);
+         for (int i = 0; i < 10'000; ++i) AddPath("c:\\many\\f" + std::to_string(i) + ".txt");
+         transaction.Commit();
+         ASSERT_TRUE(store->ReplaceBuilt(store->PlanReplace(ftAuto, {})));
+       }},
   };
   for (const auto& c : kCases) {
     Mark(5);
