@@ -1,7 +1,6 @@
 #include "app/application.h"
 
 #include "app/hot_decay_mark.h"
-#include "app/search_snapshot.h"
 #include "index/check_is_shortcut.h"
 #include "index/open_index.h"
 #include "lookup/info_lookup.h"
@@ -47,6 +46,8 @@ void TWindowSettings::SaveConfig() {
 }
 
 TApplication::TApplication(HINSTANCE instance) : program_(win32::ProgramFile()) {
+  // The search's snapshot is read beside everything else start-up does.
+  snapshot_ahead_.emplace(SearchSnapshotFile(program_.parent_path() / L"Tindrel.db"));
   // The strings in the system's language until the settings are read, so a
   // report of an early failure has its captions.
   utility_.emplace(file_version_.GetFileVersion(program_), settings::TServiceHosts{}, system_.SystemDefaultLangId());
@@ -208,7 +209,7 @@ void TApplication::Start() {
                                                           index::PinyinSpellCoder(polyphone_));
         auto load = std::make_unique<TIndexLoad>(std::move(reader), std::move(pending_decay),
                                                  [this] { owner_queue_->Post([this] { InstallIndex(); }); },
-                                                 SearchSnapshotFile(store_->file()));
+                                                 [this](std::uint64_t token) { return snapshot_ahead_->Take(token); });
         index_sync_.emplace(*store_, search_index_, std::move(load));
       }) &&
       // The settings, then the captions in their language: the captions

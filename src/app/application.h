@@ -8,6 +8,7 @@
 #include "app/entry_search.h"
 #include "app/index_sync.h"
 #include "app/later_steps.h"
+#include "app/search_snapshot.h"
 #include "app/wiring.h"
 #include "index/file_store.h"
 #include "index/open_index.h"
@@ -150,6 +151,8 @@ class TApplication {
   std::optional<index::TKeptAside> index_kept_aside_;
   search::TSearchIndex search_index_;
   std::optional<double> decay_now_;  // when the daily decay was found due
+  // Read from the program's start; the load takes it once the index is open.
+  std::optional<TSnapshotReadAhead> snapshot_ahead_;
   std::optional<TIndexSync> index_sync_;  // listens to store_ while both exist
   TStoreRows rows_{TOpenStore(store_)};
   TEntrySearch in_memory_search_{search_index_, rows_, files_};

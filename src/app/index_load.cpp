@@ -1,7 +1,5 @@
 #include "app/index_load.h"
 
-#include "app/search_snapshot.h"
-
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -27,7 +25,7 @@ std::exception_ptr Stopped() {
 }  // namespace
 
 TIndexLoad::TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
-                       std::function<void()> progress, std::filesystem::path snapshot)
+                       std::function<void()> progress, TSnapshotSource snapshot)
     : reader_(std::move(reader)),
       decay_(std::move(decay)),
       on_progress_(std::move(progress)),
@@ -62,7 +60,7 @@ bool TIndexLoad::Pause() {
 void TIndexLoad::Run() noexcept {
   std::exception_ptr rows_error;
   try {
-    result_.from_snapshot = !snapshot_.empty() && ReadSnapshot();
+    result_.from_snapshot = snapshot_ && ReadSnapshot();
     if (!result_.from_snapshot) ReadAllRows();
   } catch (const TStopped&) {
     rows_error = Stopped();
@@ -131,7 +129,7 @@ bool TIndexLoad::ReadSnapshot() {
   const std::optional<index::TFileStore::TSearchSnapshotChanges> changes =
       reader_->SearchSnapshotChanges(kSnapshotChangesLimit);
   if (!changes || (divide && changes->mark.newest_id > bound)) return false;
-  std::optional<search::TSearchIndex> restored = ReadSearchSnapshot(snapshot_, changes->mark.token);
+  std::optional<search::TSearchIndex> restored = snapshot_(changes->mark.token);
   if (!restored) return false;
   if (stop_) throw TStopped{};
   search::TSearchIndex& index = result_.index;

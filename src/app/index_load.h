@@ -31,8 +31,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -56,9 +56,11 @@ class TIndexLoad {
   // read, or null. `progress` is called on the thread when the rows are read
   // (or the read failed) and again when the decay is complete (or failed, or
   // there is none).
-  // `snapshot`: the search's snapshot file, or empty for none.
+  // The search of the snapshot with the token given, when there is one.
+  using TSnapshotSource = std::function<std::optional<search::TSearchIndex>(std::uint64_t token)>;
+  // `snapshot`: where the search's snapshot comes from; empty for none.
   TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
-             std::function<void()> progress, std::filesystem::path snapshot = {});
+             std::function<void()> progress, TSnapshotSource snapshot = {});
   TIndexLoad(const TIndexLoad&) = delete;
   TIndexLoad& operator=(const TIndexLoad&) = delete;
   ~TIndexLoad();
@@ -87,7 +89,7 @@ class TIndexLoad {
   std::unique_ptr<index::TPendingHotDecay> decay_;
   std::optional<index::TPendingHotDecay> read_view_;  // the decay as the read sees it
   std::function<void()> on_progress_;
-  std::filesystem::path snapshot_;
+  TSnapshotSource snapshot_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::atomic<bool> stop_{false};

@@ -63,10 +63,12 @@ void TIndexSync::Install() {
     }
   }
   // What other processes stored while the load ran; should they also have
-  // removed rows, everything is read again.
-  store_.ChangedElsewhere();
+  // removed rows, everything is read again. When none wrote since this
+  // connection opened, the load read what it sees, and the count (a pass
+  // over a whole index of the table) is spared.
+  const bool elsewhere = store_.ChangedElsewhere();
   CatchUp();
-  if (store_.Count() != static_cast<std::int64_t>(index_.Size())) LoadAll();
+  if (elsewhere && store_.Count() != static_cast<std::int64_t>(index_.Size())) LoadAll();
 }
 
 bool TIndexSync::TakeFinishedDecay() {

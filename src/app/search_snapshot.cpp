@@ -55,16 +55,49 @@ void WriteSearchSnapshot(const std::filesystem::path& file, const search::TSearc
   }
 }
 
-std::optional<search::TSearchIndex> ReadSearchSnapshot(const std::filesystem::path& file, std::uint64_t token) {
+namespace {
+
+// The file's search and token, when it is whole.
+std::optional<search::TSearchIndex> ReadWhole(const std::filesystem::path& file, std::uint64_t& token) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::uint64_t magic = 0;
-  std::uint64_t stored_token = 0;
   in.read(reinterpret_cast<char*>(&magic), sizeof magic);
-  in.read(reinterpret_cast<char*>(&stored_token), sizeof stored_token);
-  if (!in || magic != kFileMagic || stored_token != token) return std::nullopt;
+  in.read(reinterpret_cast<char*>(&token), sizeof token);
+  if (!in || magic != kFileMagic) return std::nullopt;
   search::TSearchIndex index;
   if (!index.Restore(in)) return std::nullopt;
+  return index;
+}
+
+}  // namespace
+
+std::optional<search::TSearchIndex> ReadSearchSnapshot(const std::filesystem::path& file, std::uint64_t token) {
+  std::uint64_t stored_token = 0;
+  std::optional<search::TSearchIndex> index = ReadWhole(file, stored_token);
+  if (!index || stored_token != token) return std::nullopt;
+  return index;
+}
+
+TSnapshotReadAhead::TSnapshotReadAhead(std::filesystem::path file)
+    : file_(std::move(file)), thread_([this] {
+        try {
+          index_ = ReadWhole(file_, token_);
+        } catch (...) {
+          // Out of memory, say: the load reads every row instead.
+          index_.reset();
+        }
+      }) {}
+
+TSnapshotReadAhead::~TSnapshotReadAhead() {
+  if (thread_.joinable()) thread_.join();
+}
+
+std::optional<search::TSearchIndex> TSnapshotReadAhead::Take(std::uint64_t token) {
+  if (thread_.joinable()) thread_.join();
+  std::optional<search::TSearchIndex> index = std::move(index_);
+  index_.reset();
+  if (!index || token_ != token) return std::nullopt;
   return index;
 }
 

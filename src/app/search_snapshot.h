@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace tindrel::app {
 
@@ -24,5 +25,27 @@ void WriteSearchSnapshot(const std::filesystem::path& file, const search::TSearc
 
 // The search of `file` when the file is whole and carries `token`.
 std::optional<search::TSearchIndex> ReadSearchSnapshot(const std::filesystem::path& file, std::uint64_t token);
+
+// The snapshot read on a thread of its own from the moment the program
+// starts, before the table's mark can be checked: at a million entries the
+// read takes longer than the rest of start-up (mostly the memory's first
+// touch), so it runs beside it.
+class TSnapshotReadAhead {
+ public:
+  explicit TSnapshotReadAhead(std::filesystem::path file);
+  TSnapshotReadAhead(const TSnapshotReadAhead&) = delete;
+  TSnapshotReadAhead& operator=(const TSnapshotReadAhead&) = delete;
+  ~TSnapshotReadAhead();
+
+  // Waits for the read; the search read when the file was whole and
+  // carries `token`. From one thread, once.
+  std::optional<search::TSearchIndex> Take(std::uint64_t token);
+
+ private:
+  std::filesystem::path file_;
+  std::uint64_t token_ = 0;
+  std::optional<search::TSearchIndex> index_;
+  std::thread thread_;  // last: starts after everything it uses exists
+};
 
 }  // namespace tindrel::app

@@ -3,6 +3,8 @@
 // file) when Refresh asks.
 #include "app/index_sync.h"
 
+#include "app/search_snapshot.h"
+
 #include "index/fakes.h"
 
 #include <gmock/gmock.h>
@@ -392,8 +394,9 @@ class SnapshotLoadTest : public IndexLoadTest {
   // What a start-up takes: from the snapshot when `snapshot`, and with the
   // day's decay when `decay_now`.
   TIndexLoad::TResult Take(bool snapshot, std::optional<double> decay_now = std::nullopt) {
-    TIndexLoad load(Open(), decay_now ? store_->BeginHotDecay(*decay_now) : nullptr, nullptr,
-                    snapshot ? file_ : std::filesystem::path());
+    TIndexLoad::TSnapshotSource source;
+    if (snapshot) source = [this](std::uint64_t token) { return ReadSearchSnapshot(file_, token); };
+    TIndexLoad load(Open(), decay_now ? store_->BeginHotDecay(*decay_now) : nullptr, nullptr, source);
     return load.TakeRows();
   }
   // The answers to a few texts, the empty one first.
@@ -441,6 +444,19 @@ TEST_F(SnapshotLoadTest, TheSnapshotWithTheChangesSinceLoadsWhatEveryRowWould) {
   EXPECT_EQ(Answers(restored.index), Answers(read.index));
   EXPECT_EQ(restored.newest_id, read.newest_id);
   EXPECT_EQ(static_cast<std::int64_t>(restored.index.Size()), store_->Count());
+}
+
+TEST_F(SnapshotLoadTest, TheSnapshotReadAheadGivesItOnlyUnderItsToken) {
+  {
+    TIndexSync sync(*store_, search_);
+    ASSERT_TRUE(sync.SaveSnapshot(file_));
+  }
+  const std::uint64_t token = store_->SearchSnapshotChanges(0)->mark.token;
+  const std::optional<search::TSearchIndex> read = TSnapshotReadAhead(file_).Take(token);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(Answers(*read), Answers(Take(false).index));
+  EXPECT_FALSE(TSnapshotReadAhead(file_).Take(token + 1));
+  EXPECT_FALSE(TSnapshotReadAhead(folder_.path() / "none.search").Take(token));
 }
 
 TEST_F(SnapshotLoadTest, ADecayDueDividesTheSnapshotAsItDividesTheTable) {
