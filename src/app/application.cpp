@@ -209,7 +209,9 @@ void TApplication::Start() {
                                                           index::PinyinSpellCoder(polyphone_));
         auto load = std::make_unique<TIndexLoad>(std::move(reader), std::move(pending_decay),
                                                  [this] { owner_queue_->Post([this] { InstallIndex(); }); },
-                                                 [this](std::uint64_t token) { return snapshot_ahead_->Take(token); });
+                                                 TIndexLoad::TSnapshotSource{
+                                                     [this](std::uint64_t token) { return snapshot_ahead_->Carries(token); },
+                                                     [this](std::uint64_t token) { return snapshot_ahead_->Take(token); }});
         index_sync_.emplace(*store_, search_index_, std::move(load));
       }) &&
       // The settings, then the captions in their language: the captions

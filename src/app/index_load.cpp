@@ -29,7 +29,8 @@ TIndexLoad::TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_pt
     : reader_(std::move(reader)),
       decay_(std::move(decay)),
       on_progress_(std::move(progress)),
-      snapshot_(std::move(snapshot)) {
+      snapshot_(std::move(snapshot)),
+      source_(snapshot_.Take ? TSource::kDeciding : TSource::kAllRows) {
   // The read sees the decay as it stands now, through a view of its own: no
   // step runs before the read ends, and taking turns with the owner's reads
   // on the decay's mutex would hold each of them for the whole read. A row
@@ -60,8 +61,11 @@ bool TIndexLoad::Pause() {
 void TIndexLoad::Run() noexcept {
   std::exception_ptr rows_error;
   try {
-    result_.from_snapshot = snapshot_ && ReadSnapshot();
-    if (!result_.from_snapshot) ReadAllRows();
+    result_.from_snapshot = snapshot_.Take && ReadSnapshot();
+    if (!result_.from_snapshot) {
+      Decided(TSource::kAllRows);
+      ReadAllRows();
+    }
   } catch (const TStopped&) {
     rows_error = Stopped();
   } catch (...) {
@@ -129,7 +133,8 @@ bool TIndexLoad::ReadSnapshot() {
   const std::optional<index::TFileStore::TSearchSnapshotChanges> changes =
       reader_->SearchSnapshotChanges(kSnapshotChangesLimit);
   if (!changes || (divide && changes->mark.newest_id > bound)) return false;
-  std::optional<search::TSearchIndex> restored = snapshot_(changes->mark.token);
+  if (snapshot_.Carries && snapshot_.Carries(changes->mark.token)) Decided(TSource::kSnapshot);
+  std::optional<search::TSearchIndex> restored = snapshot_.Take(changes->mark.token);
   if (!restored) return false;
   if (stop_) throw TStopped{};
   search::TSearchIndex& index = result_.index;
@@ -146,6 +151,20 @@ bool TIndexLoad::ReadSnapshot() {
   reader_->ForEachAfter(changes->mark.newest_id, stored);
   index.EndBulk();
   return true;
+}
+
+void TIndexLoad::Decided(TSource source) {
+  {
+    std::lock_guard lock(mutex_);
+    source_ = source;
+  }
+  changed_.notify_all();
+}
+
+bool TIndexLoad::RowsReadOrClose() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return rows_read_ || source_ == TSource::kAllRows; });
+  return rows_read_;
 }
 
 TIndexLoad::TResult TIndexLoad::TakeRows() {

@@ -56,8 +56,14 @@ class TIndexLoad {
   // read, or null. `progress` is called on the thread when the rows are read
   // (or the read failed) and again when the decay is complete (or failed, or
   // there is none).
-  // The search of the snapshot with the token given, when there is one.
-  using TSnapshotSource = std::function<std::optional<search::TSearchIndex>(std::uint64_t token)>;
+  // Where the search's snapshot comes from.
+  struct TSnapshotSource {
+    // Whether the snapshot at hand carries this token, as far as is known
+    // before it is read whole.
+    std::function<bool(std::uint64_t token)> Carries;
+    // Its search, when it is whole and carries this token.
+    std::function<std::optional<search::TSearchIndex>(std::uint64_t token)> Take;
+  };
   // `snapshot`: where the search's snapshot comes from; empty for none.
   TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
              std::function<void()> progress, TSnapshotSource snapshot = {});
@@ -71,6 +77,11 @@ class TIndexLoad {
 
   // The rows read (waits for them), or the read's error again.
   TResult TakeRows();
+  // Whether the rows are read, or are about to be: then it waits for them.
+  // They are about to be when they come from a snapshot that carries the
+  // table's mark (a fraction of a second), not when every row is read
+  // (seconds at a million rows). Waits only for that to be known.
+  bool RowsReadOrClose();
   // Whether the thread has ended: the decay is complete, failed, or there is none.
   bool DecayFinished() const;
   // Once DecayFinished: whether a decay was completed; its error again.
@@ -81,6 +92,9 @@ class TIndexLoad {
   // The rows from the snapshot and the changes since; false when the
   // snapshot does not match the table.
   bool ReadSnapshot();
+  // Where the rows come from, once known.
+  enum class TSource { kDeciding, kSnapshot, kAllRows };
+  void Decided(TSource source);
   void ReadAllRows();
   // Waits out the pause between two steps; false once stopped.
   bool Pause();
@@ -94,6 +108,7 @@ class TIndexLoad {
   std::condition_variable changed_;
   std::atomic<bool> stop_{false};
   bool rows_read_ = false;
+  TSource source_;
   bool finished_ = false;
   TResult result_;
   std::exception_ptr rows_error_;

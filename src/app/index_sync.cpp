@@ -71,6 +71,11 @@ void TIndexSync::Install() {
   if (elsewhere && store_.Count() != static_cast<std::int64_t>(index_.Size())) LoadAll();
 }
 
+bool TIndexSync::InstallIfClose() {
+  if (!installed_ && load_ && load_->RowsReadOrClose()) Install();
+  return installed_;
+}
+
 bool TIndexSync::TakeFinishedDecay() {
   if (!installed_ || !load_ || !load_->DecayFinished()) return false;
   store_.ReadThrough(nullptr);

@@ -61,6 +61,9 @@ class TIndexSync final : public index::IFileChangeListener {
   // meanwhile is read. Rethrows the load's error; the search then stays
   // unready.
   void Install();
+  // Install, when the load has its rows or is about to (from a snapshot):
+  // waits for them then. Whether the search holds every row now.
+  bool InstallIfClose();
   // Once installed and the load's decay has ended: the load goes. Returns
   // whether it completed a decay (its mark is then to be recorded);
   // rethrows its error.

@@ -57,14 +57,16 @@ void WriteSearchSnapshot(const std::filesystem::path& file, const search::TSearc
 
 namespace {
 
-// The file's search and token, when it is whole.
-std::optional<search::TSearchIndex> ReadWhole(const std::filesystem::path& file, std::uint64_t& token) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
+// The token of the file open in `in`, read from its head; 0 for none.
+std::uint64_t ReadHead(std::ifstream& in) {
   std::uint64_t magic = 0;
+  std::uint64_t token = 0;
   in.read(reinterpret_cast<char*>(&magic), sizeof magic);
   in.read(reinterpret_cast<char*>(&token), sizeof token);
-  if (!in || magic != kFileMagic) return std::nullopt;
+  return in && magic == kFileMagic ? token : 0;
+}
+
+std::optional<search::TSearchIndex> ReadRest(std::ifstream& in) {
   search::TSearchIndex index;
   if (!index.Restore(in)) return std::nullopt;
   return index;
@@ -73,20 +75,26 @@ std::optional<search::TSearchIndex> ReadWhole(const std::filesystem::path& file,
 }  // namespace
 
 std::optional<search::TSearchIndex> ReadSearchSnapshot(const std::filesystem::path& file, std::uint64_t token) {
-  std::uint64_t stored_token = 0;
-  std::optional<search::TSearchIndex> index = ReadWhole(file, stored_token);
-  if (!index || stored_token != token) return std::nullopt;
-  return index;
+  std::ifstream in(file, std::ios::binary);
+  if (!in || token == 0 || ReadHead(in) != token) return std::nullopt;
+  return ReadRest(in);
 }
 
-TSnapshotReadAhead::TSnapshotReadAhead(std::filesystem::path file)
-    : file_(std::move(file)), thread_([this] {
+std::uint64_t SearchSnapshotToken(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return in ? ReadHead(in) : 0;
+}
+
+TSnapshotReadAhead::TSnapshotReadAhead(const std::filesystem::path& file)
+    : in_(file, std::ios::binary), token_(in_ ? ReadHead(in_) : 0), thread_([this] {
+        if (token_ == 0) return;
         try {
-          index_ = ReadWhole(file_, token_);
+          index_ = ReadRest(in_);
         } catch (...) {
           // Out of memory, say: the load reads every row instead.
           index_.reset();
         }
+        in_.close();
       }) {}
 
 TSnapshotReadAhead::~TSnapshotReadAhead() {

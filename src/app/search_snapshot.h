@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -25,6 +26,8 @@ void WriteSearchSnapshot(const std::filesystem::path& file, const search::TSearc
 
 // The search of `file` when the file is whole and carries `token`.
 std::optional<search::TSearchIndex> ReadSearchSnapshot(const std::filesystem::path& file, std::uint64_t token);
+// The token `file` carries, read from its head alone; 0 for none.
+std::uint64_t SearchSnapshotToken(const std::filesystem::path& file);
 
 // The snapshot read on a thread of its own from the moment the program
 // starts, before the table's mark can be checked: at a million entries the
@@ -32,17 +35,21 @@ std::optional<search::TSearchIndex> ReadSearchSnapshot(const std::filesystem::pa
 // touch), so it runs beside it.
 class TSnapshotReadAhead {
  public:
-  explicit TSnapshotReadAhead(std::filesystem::path file);
+  // Reads the file's head at once, the rest on the thread.
+  explicit TSnapshotReadAhead(const std::filesystem::path& file);
   TSnapshotReadAhead(const TSnapshotReadAhead&) = delete;
   TSnapshotReadAhead& operator=(const TSnapshotReadAhead&) = delete;
   ~TSnapshotReadAhead();
 
+  // Whether the file carries `token`, as its head says: its search is
+  // then most likely whole and a moment away.
+  bool Carries(std::uint64_t token) const { return token_ != 0 && token_ == token; }
   // Waits for the read; the search read when the file was whole and
   // carries `token`. From one thread, once.
   std::optional<search::TSearchIndex> Take(std::uint64_t token);
 
  private:
-  std::filesystem::path file_;
+  std::ifstream in_;
   std::uint64_t token_ = 0;
   std::optional<search::TSearchIndex> index_;
   std::thread thread_;  // last: starts after everything it uses exists

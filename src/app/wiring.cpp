@@ -19,8 +19,14 @@ std::optional<index::TFileData> TStoreRows::GetById(std::int32_t file_id) {
 
 std::vector<index::TFileData> TStartingSearch::SearchFile(std::string_view text) {
   if (sync_ && sync_->IsReady()) return in_memory_.SearchFile(text);
+  const std::vector<std::string> words = search::SplitWords(text);
+  // A word typed while the search is read from its snapshot waits for it
+  // (a fraction of a second) rather than have the store's statement scan
+  // every row. The hottest rows, for an empty line, come from the store at
+  // once, along an index.
+  if (!words.empty() && sync_ && sync_->InstallIfClose()) return in_memory_.SearchFile(text);
   if (!store_.IsOpen()) return {};
-  return store_.Get().SearchFile(search::SplitWords(text));
+  return store_.Get().SearchFile(words);
 }
 
 std::vector<std::string> TWindowStore::StoredHotKeys() {

@@ -43,7 +43,7 @@ class TStoreRows final : public search::IFileRows {
 // row, and until then the store's own statement (the same results, slower).
 class TStartingSearch final : public win32::IEntrySearch {
  public:
-  TStartingSearch(win32::IEntrySearch& in_memory, const std::optional<TIndexSync>& sync, TOpenStore store)
+  TStartingSearch(win32::IEntrySearch& in_memory, std::optional<TIndexSync>& sync, TOpenStore store)
       : in_memory_(in_memory), sync_(sync), store_(store) {}
   std::vector<index::TFileData> SearchFile(std::string_view text) override;
   std::optional<std::vector<index::TFileData>> SearchDir(std::string_view dir) override {
@@ -54,7 +54,7 @@ class TStartingSearch final : public win32::IEntrySearch {
 
  private:
   win32::IEntrySearch& in_memory_;
-  const std::optional<TIndexSync>& sync_;
+  std::optional<TIndexSync>& sync_;
   TOpenStore store_;
 };
 

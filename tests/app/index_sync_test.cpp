@@ -395,7 +395,7 @@ class SnapshotLoadTest : public IndexLoadTest {
   // day's decay when `decay_now`.
   TIndexLoad::TResult Take(bool snapshot, std::optional<double> decay_now = std::nullopt) {
     TIndexLoad::TSnapshotSource source;
-    if (snapshot) source = [this](std::uint64_t token) { return ReadSearchSnapshot(file_, token); };
+    if (snapshot) source.Take = [this](std::uint64_t token) { return ReadSearchSnapshot(file_, token); };
     TIndexLoad load(Open(), decay_now ? store_->BeginHotDecay(*decay_now) : nullptr, nullptr, source);
     return load.TakeRows();
   }
@@ -457,6 +457,37 @@ TEST_F(SnapshotLoadTest, TheSnapshotReadAheadGivesItOnlyUnderItsToken) {
   EXPECT_EQ(Answers(*read), Answers(Take(false).index));
   EXPECT_FALSE(TSnapshotReadAhead(file_).Take(token + 1));
   EXPECT_FALSE(TSnapshotReadAhead(folder_.path() / "none.search").Take(token));
+}
+
+// A word typed before the search is in waits for a snapshot that carries
+// the mark; one that turns out damaged ends the wait and every row is read.
+TEST_F(SnapshotLoadTest, AWordTypedWhileTheSnapshotIsReadWaitsOnlyForAWholeOne) {
+  {
+    TIndexSync sync(*store_, search_);
+    ASSERT_TRUE(sync.SaveSnapshot(file_));
+  }
+  ChangeRows();
+  const auto expected = Answers(Take(false).index);
+  const TIndexLoad::TSnapshotSource source{
+      [this](std::uint64_t token) { return SearchSnapshotToken(file_) == token; },
+      [this](std::uint64_t token) { return ReadSearchSnapshot(file_, token); }};
+  {
+    search::TSearchIndex search;
+    TIndexSync sync(*store_, search, std::make_unique<TIndexLoad>(Open(), nullptr, nullptr, source));
+    EXPECT_TRUE(sync.InstallIfClose());
+    EXPECT_TRUE(sync.IsReady());
+    EXPECT_EQ(Answers(search), expected);
+  }
+  // Whole head, damaged body: the wait ends, and the rows read are right.
+  std::filesystem::resize_file(file_, std::filesystem::file_size(file_) - 10);
+  search::TSearchIndex search;
+  LoadProgress progress;
+  TIndexSync sync(*store_, search, std::make_unique<TIndexLoad>(Open(), nullptr, progress.Callback(), source));
+  if (!sync.InstallIfClose()) {
+    progress.WaitForRows();
+    sync.Install();
+  }
+  EXPECT_EQ(Answers(search), expected);
 }
 
 TEST_F(SnapshotLoadTest, ADecayDueDividesTheSnapshotAsItDividesTheTable) {
