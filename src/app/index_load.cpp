@@ -17,6 +17,8 @@ constexpr int kDecayCacheKib = 8192;
 // writer's busy handler between two tries, so that a writer waiting for the
 // write lock gets it before the next step.
 constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(120);
+// The longest the first step waits for the owner to take the rows.
+constexpr auto kFirstStepAfter = std::chrono::milliseconds(1000);
 
 std::exception_ptr Stopped() {
   return std::make_exception_ptr(std::runtime_error("the index load was stopped"));
@@ -83,6 +85,13 @@ void TIndexLoad::Run() noexcept {
   std::exception_ptr decay_error;
   if (decay_ && !rows_error) {
     try {
+      // The owner takes the rows before the first step, or a moment passes:
+      // its first reads then need not take turns with the steps.
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, kFirstStepAfter, [this] { return stop_ || rows_taken_; });
+        if (stop_) throw TStopped{};
+      }
       // Each step's pages are given back: the table passes through once.
       reader_->LimitCache(kDecayCacheKib);
       while (!reader_->DivideHotStep(*decay_, kDecayStepRows)) {
@@ -171,6 +180,8 @@ TIndexLoad::TResult TIndexLoad::TakeRows() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return rows_read_; });
   if (rows_error_) std::rethrow_exception(rows_error_);
+  rows_taken_ = true;
+  changed_.notify_all();
   return std::move(result_);
 }
 

@@ -1,7 +1,7 @@
 // Reading every row into a fresh search structure on a thread of its own,
 // through a second connection to the index file, so that start-up does not
 // wait for a million rows; then, when it is due, the daily decay of Hot in
-// steps on that same connection.
+// steps on that same connection, from when the owner has taken the rows.
 //
 // When the search's snapshot (search_snapshot.h) matches the table's mark,
 // the structure is taken from it instead, and only the rows changed or added
@@ -108,6 +108,7 @@ class TIndexLoad {
   std::condition_variable changed_;
   std::atomic<bool> stop_{false};
   bool rows_read_ = false;
+  bool rows_taken_ = false;
   TSource source_;
   bool finished_ = false;
   TResult result_;
