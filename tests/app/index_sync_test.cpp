@@ -513,6 +513,11 @@ TEST_F(SnapshotLoadTest, ASnapshotThatDoesNotMatchTheTableIsPassedOver) {
   }
   const std::filesystem::path first = folder_.path() / "first.search";
   std::filesystem::copy_file(file_, first);
+  // Removed first: the Windows build's copy does not write over a file.
+  const auto put_back = [&](const std::filesystem::path& from) {
+    std::filesystem::remove(file_);
+    std::filesystem::copy_file(from, file_);
+  };
   const std::uintmax_t size = std::filesystem::file_size(file_);
   const struct {
     const char* what;
@@ -528,12 +533,12 @@ TEST_F(SnapshotLoadTest, ASnapshotThatDoesNotMatchTheTableIsPassedOver) {
          transaction.Commit();
          TIndexSync sync(*store_, search_);
          ASSERT_TRUE(sync.SaveSnapshot(file_));
-         std::filesystem::copy_file(first, file_, std::filesystem::copy_options::overwrite_existing);
+         put_back(first);
        }},
       {"with its mark dropped", [&] { store_->DivideHot(clock_.now); }},
   };
   for (const auto& c : kCases) {
-    std::filesystem::copy_file(first, file_, std::filesystem::copy_options::overwrite_existing);
+    put_back(first);
     c.make();
     const TIndexLoad::TResult result = Take(true);
     EXPECT_FALSE(result.from_snapshot) << c.what;
