@@ -20,9 +20,15 @@ if(WIN32)
   # SQLITE_WIN32_NO_OVERLAPPED: files are read and written at a position set
   # before, not at an offset given with the call; under Wine such a call goes
   # to the server once more (for an I/O completion), for every page.
+  # SQLITE_DEFAULT_MEMSTATUS=0, SQLITE_USE_ALLOCA: no global count (and its
+  # mutex) kept at every allocation, and the room for splitting a page taken
+  # on the stack, not from the heap: a batch of 100,000 rows into a table of
+  # a million spends a tenth to a fifth less processor time under Wine. Nothing
+  # here reads SQLite's memory statistics or uses a shared cache.
   target_compile_definitions(tindrel_sqlite3 PRIVATE
     SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0
-    SQLITE_DEFAULT_WAL_SYNCHRONOUS=1 SQLITE_WIN32_MALLOC SQLITE_WIN32_NO_OVERLAPPED)
+    SQLITE_DEFAULT_WAL_SYNCHRONOUS=1 SQLITE_WIN32_MALLOC SQLITE_WIN32_NO_OVERLAPPED
+    SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_USE_ALLOCA SQLITE_OMIT_SHARED_CACHE)
   add_library(tindrel::sqlite3 ALIAS tindrel_sqlite3)
 
   add_library(tindrel_pugixml STATIC "${TINDREL_DEPS}/pugixml/src/pugixml.cpp")
