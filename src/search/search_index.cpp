@@ -398,26 +398,37 @@ void TSearchIndex::RowDeleted(std::int32_t file_id) {
 }
 
 void TSearchIndex::HotDivided(double divisor) {
-  for (Slot& s : slots_) s.hot /= divisor;
   // Division keeps the order of unequal values but may make neighbours
-  // equal, and then their names decide: re-sort each run of equal Hot that
-  // came out of order.
+  // equal, and then their names decide. Neighbours equal before keep their
+  // order, so a run of equal Hot is re-sorted only when it joined values
+  // that were unequal: otherwise no name is compared (a million of them
+  // at start-up, when the decay is due).
   for (const Segment& seg : segments_) {
     std::uint32_t run_begin = seg.begin;
-    const Slot* prev = nullptr;
-    bool sorted = true;
-    for (std::uint32_t i = seg.begin; i <= seg.end; ++i) {
-      if (i < seg.end && !IsAlive(i)) continue;
-      if (i == seg.end || (prev != nullptr && OrderHot(slots_[i].hot) != OrderHot(prev->hot))) {
-        if (!sorted) ResortRange(run_begin, i);
+    bool joined = false;
+    bool first = true;
+    double prev_before = 0;
+    double prev_after = 0;
+    for (std::uint32_t i = seg.begin; i < seg.end; ++i) {
+      if (!IsAlive(i)) continue;
+      const double before = OrderHot(slots_[i].hot);
+      slots_[i].hot /= divisor;
+      const double after = OrderHot(slots_[i].hot);
+      if (!first && after != prev_after) {
+        if (joined) ResortRange(run_begin, i);
         run_begin = i;
-        sorted = true;
-      } else if (prev != nullptr && Before(slots_[i], *prev)) {
-        sorted = false;
+        joined = false;
+      } else if (!first && before != prev_before) {
+        joined = true;
       }
-      if (i < seg.end) prev = &slots_[i];
+      prev_before = before;
+      prev_after = after;
+      first = false;
     }
+    if (joined) ResortRange(run_begin, seg.end);
   }
+  // The tail is in no order; dead slots are never compared.
+  for (std::uint32_t i = TailBegin(); i < slots_.size(); ++i) slots_[i].hot /= divisor;
 }
 
 void TSearchIndex::ResortRange(std::uint32_t begin, std::uint32_t end) {

@@ -316,14 +316,28 @@ TEST(SearchIndex, AnswersWhileABulkLoadIsUnderWay) {
 TEST(SearchIndex, DecayThatMakesHotEqualLetsTheNameDecide) {
   double x = 1.5;
   while (x / 3 != std::nextafter(x, 2.0) / 3) x = std::nextafter(x, 2.0);
+  const double above = std::nextafter(x, 2.0);
   TSearchIndex index;
   index.BeginBulk();
-  index.RowStored(Row(1, "b", std::nextafter(x, 2.0)));
+  index.RowStored(Row(1, "b", above));
   index.RowStored(Row(2, "a", x));
+  // A longer run, a dead slot inside it, and a run equal before, which
+  // keeps its order.
+  index.RowStored(Row(3, "d", above));
+  index.RowStored(Row(4, "gone", x));
+  index.RowStored(Row(5, "c", x));
+  index.RowStored(Row(6, "f", 1.0));
+  index.RowStored(Row(7, "e", 1.0));
   index.EndBulk();
-  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{1, 2}));
+  index.RowDeleted(4);
+  // And one in the unsorted tail, divided too.
+  index.RowStored(Row(8, "h", 4.5));
+  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{8, 1, 3, 2, 5, 7, 6}));
   index.HotDivided(3);
-  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{8, 2, 1, 5, 3, 7, 6}));
+  index.RowStored(Row(9, "g", 1.5));
+  EXPECT_EQ(Find(index, ""), (std::vector<std::int32_t>{9, 8, 2, 1, 5, 3, 7, 6}))
+      << "the tail's Hot was divided: 4.5 / 3 equals 1.5 and the name decides";
 }
 
 TEST(SearchIndex, NameThatIsNotTheHeadOfTheSearchTextStillOrders) {
