@@ -428,6 +428,9 @@ class TFileStore {
   void ReadAll(sql::Statement& statement, const std::function<void(const TFileData&)>& visit);
   // Rows selected as file_sql::kSelectSearched selects them.
   void ReadSearched(sql::Statement& statement, const std::function<void(const TFileData&)>& visit);
+  // The search snapshot's mark, when it stands and the triggers that keep
+  // its journal are there.
+  std::optional<TSearchSnapshotMark> StandingSearchSnapshotMark();
   // Every row of a bound select, Hot as `view` shows it; the statement is reset.
   static std::vector<TFileData> ReadRows(sql::Statement& statement, const TDecayView* view);
   std::int32_t InsertRow(const TFileData& entry);

@@ -13,10 +13,10 @@ namespace {
 std::optional<TFileStore::TSearchSnapshotMark> ParseMark(std::string_view text) {
   TFileStore::TSearchSnapshotMark mark;
   const char* const end = text.data() + text.size();
-  auto [at, error] = std::from_chars(text.data(), end, mark.token);
-  if (error != std::errc() || at == end || *at != ' ') return std::nullopt;
-  auto [last, error2] = std::from_chars(at + 1, end, mark.newest_id);
-  if (error2 != std::errc() || last != end) return std::nullopt;
+  const auto token = std::from_chars(text.data(), end, mark.token);
+  if (token.ec != std::errc() || token.ptr == end || *token.ptr != ' ') return std::nullopt;
+  const auto newest = std::from_chars(token.ptr + 1, end, mark.newest_id);
+  if (newest.ec != std::errc() || newest.ptr != end) return std::nullopt;
   return mark;
 }
 
@@ -55,14 +55,15 @@ void TFileStore::DropSearchSnapshotMark() {
   if (meta.Step()) connection_.Prepare(file_sql::kDropSearchSnapshotMark).Run();
 }
 
-std::optional<TFileStore::TSearchSnapshotChanges> TFileStore::SearchSnapshotChanges(std::size_t limit) {
-  {
-    sql::Statement triggers = connection_.Prepare(file_sql::kCountSearchJournalTriggers);
-    if (Number(triggers) != 2) return std::nullopt;
-  }
+std::optional<TFileStore::TSearchSnapshotMark> TFileStore::StandingSearchSnapshotMark() {
+  sql::Statement triggers = connection_.Prepare(file_sql::kCountSearchJournalTriggers);
+  if (Number(triggers) != 2) return std::nullopt;
   const std::optional<std::string> text = GetMeta(file_sql::kSearchSnapshotName);
-  if (!text) return std::nullopt;
-  const std::optional<TSearchSnapshotMark> mark = ParseMark(*text);
+  return text ? ParseMark(*text) : std::nullopt;
+}
+
+std::optional<TFileStore::TSearchSnapshotChanges> TFileStore::SearchSnapshotChanges(std::size_t limit) {
+  const std::optional<TSearchSnapshotMark> mark = StandingSearchSnapshotMark();
   if (!mark) return std::nullopt;
   TSearchSnapshotChanges changes{*mark, {}};
   sql::Statement journaled = connection_.Prepare(file_sql::kSelectJournaled);
@@ -73,11 +74,12 @@ std::optional<TFileStore::TSearchSnapshotChanges> TFileStore::SearchSnapshotChan
 }
 
 bool TFileStore::SearchSnapshotStale(std::size_t limit) {
-  const std::optional<TSearchSnapshotChanges> changes = SearchSnapshotChanges(limit);
-  if (!changes) return true;
+  const std::optional<TSearchSnapshotMark> mark = StandingSearchSnapshotMark();
+  if (!mark) return true;
+  sql::Statement changed = connection_.Prepare(file_sql::kCountJournaled);
   sql::Statement added = connection_.Prepare(file_sql::kCountAfter);
-  added.Bind(1, std::int64_t{changes->mark.newest_id});
-  return changes->changed.size() + static_cast<std::size_t>(Number(added)) > limit;
+  added.Bind(1, std::int64_t{mark->newest_id});
+  return static_cast<std::size_t>(Number(changed) + Number(added)) > limit;
 }
 
 void TFileStore::ForEachSearchedJournaled(const std::function<void(const TFileData&)>& visit) {
