@@ -48,6 +48,7 @@ void TIndexSync::Install() {
     throw;
   }
   installed_ = true;
+  snapshot_whole_ = loaded.from_snapshot;
   index_ = std::move(loaded.index);
   newest_id_ = loaded.newest_id;
   newest_read_ = std::max(newest_read_, loaded.newest_id);
@@ -156,7 +157,10 @@ TIndexSync::TRefresh TIndexSync::Follow(const index::TCommittedRows& rows) {
 
 bool TIndexSync::SaveSnapshot(const std::filesystem::path& file) {
   if (!installed_ || load_ || store_.InTransaction() || index_.Size() < kSnapshotMinRows) return false;
-  if (!store_.SearchSnapshotStale(kSnapshotStaleRows)) return false;
+  // A search that had to read every row found the file missing, damaged or
+  // another's, whatever the mark says: only a new file spares the next
+  // start-up that read.
+  if (snapshot_whole_ && !store_.SearchSnapshotStale(kSnapshotStaleRows)) return false;
   index::TTransaction lock(store_);
   // What other processes stored before the lock is in the search first.
   Refresh();
@@ -164,6 +168,7 @@ bool TIndexSync::SaveSnapshot(const std::filesystem::path& file) {
   store_.MarkSearchSnapshot(token);
   WriteSearchSnapshot(file, index_, token);
   lock.Commit();
+  snapshot_whole_ = true;
   return true;
 }
 

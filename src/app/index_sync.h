@@ -86,7 +86,8 @@ class TIndexSync final : public index::IFileChangeListener {
   static constexpr std::size_t kSnapshotStaleRows = 10'000;
   static constexpr std::size_t kSnapshotMinRows = 20'000;
   // Writes the search to `file` under a new mark of the table, when the
-  // search holds every row and the last snapshot is stale. Holds the write
+  // search holds every row and the last snapshot is stale or was not the
+  // one this search was loaded from (missing, damaged). Holds the write
   // lock meanwhile, so that the file and the mark show one state of the
   // table; none of this process's transactions may be open, nor may
   // another connection of it be writing. Returns whether it wrote; throws
@@ -123,6 +124,9 @@ class TIndexSync final : public index::IFileChangeListener {
   std::unique_ptr<TIndexLoad> load_;
   bool installed_ = true;
   std::vector<TChange> kept_;  // while the load runs
+  // Whether the file the mark names is known to be whole: this search was
+  // loaded from it, or wrote it.
+  bool snapshot_whole_ = false;
 };
 
 }  // namespace tindrel::app

@@ -546,6 +546,40 @@ TEST_F(SnapshotLoadTest, ASnapshotThatDoesNotMatchTheTableIsPassedOver) {
   }
 }
 
+// A start that could not use the snapshot writes it anew at once, though the
+// table did not change since its mark: otherwise every start would read
+// every row until enough rows changed.
+TEST_F(SnapshotLoadTest, AStartThatReadEveryRowUnderAStandingMarkWritesTheSnapshotAnew) {
+  const struct {
+    const char* what;
+    std::function<void()> spoil;
+  } kCases[] = {
+      {"missing", [&] { std::filesystem::remove(file_); }},
+      {"cut short", [&] { std::filesystem::resize_file(file_, std::filesystem::file_size(file_) - 100); }},
+  };
+  for (const auto& c : kCases) {
+    {
+      TIndexSync sync(*store_, search_);
+      sync.SaveSnapshot(file_);
+    }
+    ASSERT_TRUE(std::filesystem::exists(file_)) << c.what;
+    c.spoil();
+    {
+      TIndexLoad::TSnapshotSource source;
+      source.Take = [this](std::uint64_t token) { return ReadSearchSnapshot(file_, token); };
+      search::TSearchIndex search;
+      LoadProgress progress;
+      TIndexSync sync(*store_, search, std::make_unique<TIndexLoad>(Open(), nullptr, progress.Callback(), source));
+      progress.WaitForDecay();  // the load's end: it gives its connection back
+      sync.Install();
+      sync.TakeFinishedDecay();
+      EXPECT_TRUE(sync.SaveSnapshot(file_)) << c.what;
+      EXPECT_FALSE(sync.SaveSnapshot(file_)) << c.what << ": written once";
+    }
+    EXPECT_TRUE(Take(true).from_snapshot) << c.what;
+  }
+}
+
 // ---- the store's statement, which answers until the search is loaded ----
 
 TEST_F(IndexSyncTest, TheStoresStatementAnswersAsTheSearchDoes) {
