@@ -44,9 +44,20 @@ class AddModeCrowdTest : public ::testing::Test {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(program_.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &info)) {
-      ADD_FAILURE() << "cannot start " << Narrow(command_line);
+    // Wine now and then fails to start one of thirty processes started at
+    // once; a second try a moment later starts it.
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (::CreateProcessW(program_.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &startup, &info)) {
+        error = 0;
+        break;
+      }
+      error = ::GetLastError();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (error != 0) {
+      ADD_FAILURE() << "cannot start " << Narrow(command_line) << ": error " << error;
       return UniqueKernelHandle();
     }
     ::CloseHandle(info.hThread);
