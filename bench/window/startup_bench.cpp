@@ -9,10 +9,11 @@
 // The database (names from words and numbers, 5% Chinese, Hot above 0 for
 // 30% of them, paths a few folders deep) is built once into FOLDER\cache
 // (default: "startup-bench" beside this program, in the build folder). Each
-// program starts once on a copy of it first and is closed, so that what a
-// first start does once (bringing the file to its layout, spelling names
-// anew, writing the search's snapshot) is not measured; the files it leaves are copied to FOLDER\run with the
-// program for every measured start. Several programs (before and after a
+// program starts once on a copy of it first and is closed: that start is
+// printed apart, since what a first start does once (bringing the file to
+// its layout, spelling names anew, writing the search's snapshot) is not in
+// the later ones. The files it leaves are copied to FOLDER\run with the
+// program for every later start. Several programs (before and after a
 // change) are measured in turns in one run, each figure with the load
 // average of the machine beside it. The settings name a small folder of
 // their own to watch, so that no drive of the machine is watched.
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -172,16 +174,23 @@ double CpuMs(HANDLE process) {
   return static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
 }
 
-// Waits until the process has used no processor time for a second (its
-// background work is done), at most 300 s.
+// Waits until the process has used no processor time for a second and its
+// working set held within a megabyte for two (its background work is done),
+// at most 300 s. Wine does not always report another process's processor
+// time, so the working set, which grows while rows are read, is watched too.
 void WaitUntilIdle(HANDLE process) {
   const auto deadline = Clock::now() + std::chrono::seconds(300);
-  double before = CpuMs(process);
+  double cpu_before = CpuMs(process);
+  double working_before = MemoryOf(process).working_mb;
+  int quiet = 0;
   while (Clock::now() < deadline) {
     ::Sleep(1000);
-    const double now = CpuMs(process);
-    if (now - before < 20) return;
-    before = now;
+    const double cpu = CpuMs(process);
+    const double working = MemoryOf(process).working_mb;
+    quiet = cpu - cpu_before < 20 && std::abs(working - working_before) < 1.0 ? quiet + 1 : 0;
+    if (quiet == 2) return;
+    cpu_before = cpu;
+    working_before = working;
   }
   std::printf("the process did not settle within 300 s\n");
 }
@@ -378,9 +387,11 @@ void Print(const std::string& name, const Run& run) {
 // Closes the program in `run_folder` (started with the settings and
 // index there) once it has settled, and keeps the index it leaves as
 // `kept`: what the program does once at a first start is then done.
-bool Prepare(const fs::path& run_folder, const fs::path& kept) {
-  const auto run = StartOnce(run_folder, {}, false, std::nullopt, true);
+bool Prepare(const fs::path& run_folder, const fs::path& kept, const std::vector<std::wstring>& expected,
+             const std::string& name) {
+  const auto run = StartOnce(run_folder, expected, false, std::nullopt, true);
   if (!run) return false;
+  Print("first start on this index (its layout brought up to date, no snapshot)" + name, *run);
   const fs::path db = run_folder / L"Tindrel.db";
   if (fs::exists(run_folder / L"Tindrel.db-wal")) {
     index::sql::Connection(db, index::sql::OpenMode::kExisting).Execute("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -445,7 +456,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < programs.size(); ++i) {
     prepared.push_back(folder / (L"prepared-" + std::to_wstring(i) + L".db"));
     prepare(programs[i], cached_db, today + std::chrono::days(1));
-    if (!Prepare(run_folder, prepared.back())) return 1;
+    if (!Prepare(run_folder, prepared.back(), expected, name_of(i))) return 1;
   }
   for (std::size_t i = 0; i < programs.size(); ++i) {
     prepare(programs[i], prepared[i], today + std::chrono::days(1));
