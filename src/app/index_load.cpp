@@ -11,8 +11,10 @@ struct TStopped {};
 
 // Rows a step of the decay divides: a fraction of a second of the write lock.
 constexpr std::int32_t kDecayStepRows = 20'000;
-// Enough for the pages one step changes; more would only stay in the heap.
-constexpr int kDecayCacheKib = 8192;
+// A small cache: what a step changes beyond it goes to the log before the
+// commit, at no cost to the step measured at a million rows, and the heap
+// keeps no more than this of it after the decay (8 MB kept 5 MB more).
+constexpr int kDecayCacheKib = 1024;
 // The pause after each step, longer than the longest wait of another
 // writer's busy handler between two tries, so that a writer waiting for the
 // write lock gets it before the next step.
