@@ -199,6 +199,7 @@ TFileStore::TFileStore(const std::filesystem::path& file, const platform::IClock
     RegisterFunctions();
     Bootstrap();
     data_version_ = DataVersion();
+    checkpointer_.emplace(connection_, file_);
   } catch (const sql::NotAnIndexError& e) {
     throw sql::NotAnIndexError("the file " + Utf8Path(file_) + " is no index database: " + e.what(), e.code());
   } catch (const sql::StoreError& e) {
@@ -800,9 +801,9 @@ std::vector<TFileData> TFileStore::ReadRows(sql::Statement& statement, const TDe
 
 void TFileStore::Interrupt() noexcept { sqlite3_interrupt(connection_.get()); }
 
-void TFileStore::DeferCheckpoints() { connection_.Execute("PRAGMA wal_autocheckpoint = 0"); }
+void TFileStore::DeferCheckpoints() noexcept { checkpointer_->Defer(); }
 
-void TFileStore::Checkpoint() { connection_.Execute("PRAGMA wal_checkpoint(PASSIVE)"); }
+void TFileStore::Checkpoint() { checkpointer_->CheckpointNow(); }
 
 std::int64_t TFileStore::Count() { return SingleNumber(Cached(Sql::kCountRows)); }
 

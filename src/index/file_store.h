@@ -8,7 +8,9 @@
 // case-insensitive over all of Unicode and runs on an index, while the file
 // needs no collation of ours: any SQLite tool can read, check and vacuum it. The journal is a write-ahead log with a busy
 // timeout, so a second process (the command-line add) can write while the
-// resident one runs.
+// resident one runs. The log is written back into the file by a thread of
+// the store's own, with a connection of its own that does nothing else, so
+// that a commit does not wait for it (wal_checkpointer.h).
 //
 // Listeners hear exactly what each write did, row by row, with the values as
 // stored. Inside a TTransaction the reports wait for the commit and vanish
@@ -21,6 +23,7 @@
 #include "index/full_name.h"
 #include "index/pending_hot_decay.h"
 #include "index/sqlite.h"
+#include "index/wal_checkpointer.h"
 #include "platform/clock.h"
 #include "platform/shortcut_reader.h"
 
@@ -196,9 +199,11 @@ class TFileStore {
   // Makes a statement running on another thread stop with an error (at
   // shut-down). Safe from any thread.
   void Interrupt() noexcept;
-  // For a connection that makes one large write: the log is written back
-  // into the file by Checkpoint after the commit, not inside it.
-  void DeferCheckpoints();
+  // The log is written back into the file by a thread of the store's own
+  // after commits (wal_checkpointer.h). For a connection that makes one large
+  // write: no checkpoint at all follows a commit from now on; Checkpoint
+  // writes the log back, on the calling thread.
+  void DeferCheckpoints() noexcept;
   void Checkpoint();
 
   // -- Entries and basic writes --
@@ -466,6 +471,8 @@ class TFileStore {
   const platform::IShortcutReader& shortcuts_;
   SpellCoder spell_;
   sql::Connection connection_;
+  // Set once the connection is ready; goes before it.
+  std::optional<TWalCheckpointer> checkpointer_;
   std::array<std::optional<sql::Statement>, static_cast<std::size_t>(Sql::kCount)> statements_;
   std::optional<sql::Statement> insert_block_;  // file_sql::InsertBlock of a whole block
   std::vector<IFileChangeListener*> listeners_;

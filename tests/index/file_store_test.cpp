@@ -4,14 +4,17 @@
 #include "index/visit_time.h"
 #include "text/case_fold.h"
 
+#include "log_state.h"
 #include "store_fixture.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 #include <span>
 #include <utility>
 
@@ -176,6 +179,43 @@ TEST_F(FileStoreTest, ABatchStoresEveryEntryUnderTheIdItReturns) {
   EXPECT_EQ(mirror.rows, table) << "the listener hears every row as stored";
   EXPECT_GT(AddNamed("after", ftCommand), *std::max_element(ids.begin(), ids.end()));
   EXPECT_TRUE(store->Insert(std::span<TFileData>()).empty());
+}
+
+TEST_F(FileStoreTest, TheLogOfALargeWriteIsCopiedBackAfterTheCommitOrWhenDeferredAtCheckpoint) {
+  // Rows of about a page each, past the thousand frames of log that call
+  // for a checkpoint.
+  std::vector<TFileData> wide = BatchEntries(1100);
+  for (TFileData& entry : wide) entry.FileParam.assign(3000, 'p');
+  const auto wait_copied = [](const std::filesystem::path& database) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    TLogState log = ReadLogState(database);
+    while (log.copied != log.frames && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      log = ReadLogState(database);
+    }
+    return log;
+  };
+
+  store->Insert(wide);
+  const TLogState copied = wait_copied(file);
+  EXPECT_GE(copied.frames, 1000u);
+  EXPECT_EQ(copied.copied, copied.frames) << "no checkpoint without a call for one";
+
+  const std::filesystem::path deferred_file = folder.path() / "Deferred.db";
+  auto deferred = std::make_unique<TFileStore>(deferred_file, clock, shortcuts, FakeSpell);
+  deferred->SyncDb();
+  deferred->DeferCheckpoints();
+  deferred->Insert(wide);
+  const TLogState kept = ReadLogState(deferred_file);
+  EXPECT_GE(kept.frames, 1000u);
+  EXPECT_EQ(kept.copied, 0u);
+  deferred->Checkpoint();
+  const TLogState checkpointed = ReadLogState(deferred_file);
+  EXPECT_EQ(checkpointed.frames, kept.frames);
+  EXPECT_EQ(checkpointed.copied, checkpointed.frames);
+  const std::int64_t rows = deferred->Count();
+  deferred.reset();
+  EXPECT_EQ(TFileStore(deferred_file, clock, shortcuts, FakeSpell).Count(), rows);
 }
 
 TEST_F(FileStoreTest, ABatchOfNewPathsSkipsPathsStoredOrRepeated) {
