@@ -25,10 +25,13 @@ if(WIN32)
   # on the stack, not from the heap: a batch of 100,000 rows into a table of
   # a million spends a tenth to a fifth less processor time under Wine. Nothing
   # here reads SQLite's memory statistics or uses a shared cache.
+  # SQLITE_WIN32_HEAP_INIT_SIZE: SQLite's own heap starts at 1 MB and grows
+  # as it needs; by default it commits 12 MB at once (a 2,000-page cache and
+  # 4 MB more), private bytes the process holds for good.
   target_compile_definitions(tindrel_sqlite3 PRIVATE
     SQLITE_THREADSAFE=1 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0
     SQLITE_DEFAULT_WAL_SYNCHRONOUS=1 SQLITE_WIN32_MALLOC SQLITE_WIN32_NO_OVERLAPPED
-    SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_USE_ALLOCA SQLITE_OMIT_SHARED_CACHE)
+    SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_USE_ALLOCA SQLITE_OMIT_SHARED_CACHE SQLITE_WIN32_HEAP_INIT_SIZE=1048576)
   add_library(tindrel::sqlite3 ALIAS tindrel_sqlite3)
 
   add_library(tindrel_pugixml STATIC "${TINDREL_DEPS}/pugixml/src/pugixml.cpp")
