@@ -57,6 +57,9 @@ constexpr std::int32_t kEntries = 1'000'000;
 constexpr std::int32_t kBatch = 100'000;
 constexpr const wchar_t* kTypedWord = L"report";
 constexpr int kPopups = 20;
+// Pop-ups, each typing every query, while the first start of a day decays.
+constexpr int kPopupsWhileDecaying = 3;
+constexpr const wchar_t* kQueries[] = {L"report 201", L"setup help", L"jsb wdgz x", L"zzqqxxjjvv", L"chrome.exe"};
 
 void BuildIfMissing(const fs::path& file) {
   if (fs::exists(file)) return;
@@ -322,6 +325,18 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
   ToggleAndWait(w, false);
 
   if (decay_date) {
+    // The window in use while the day's decay writes: pop-ups and typing.
+    for (int i = 0; i < kPopupsWhileDecaying; ++i) {
+      const auto shown = Clock::now();
+      ToggleAndWait(w, true);
+      run.popups.push_back(MsSince(shown));
+      for (const wchar_t* query : kQueries) {
+        const std::vector<double> keys = TypeWord(w, query);
+        run.keys.insert(run.keys.end(), keys.begin(), keys.end());
+        ClearLine(w);
+      }
+      ToggleAndWait(w, false);
+    }
     auto next_look = Clock::now();
     const auto recorded = [&] {
       if (Clock::now() < next_look) return false;
@@ -343,7 +358,7 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
       ToggleAndWait(w, true);
       run.popups.push_back(MsSince(shown));
       if (i == 0) {
-        for (const wchar_t* query : {L"report 201", L"setup help", L"jsb wdgz x", L"zzqqxxjjvv", L"chrome.exe"}) {
+        for (const wchar_t* query : kQueries) {
           const std::vector<double> keys = TypeWord(w, query);
           run.keys.insert(run.keys.end(), keys.begin(), keys.end());
           ClearLine(w);
@@ -470,6 +485,8 @@ int main(int argc, char** argv) {
     prepare(programs[i], prepared[i], today - std::chrono::days(2));
     if (const auto run = StartOnce(run_folder, expected, false, DateText(today))) {
       Print("first start of the day (decay due)" + name_of(i), *run);
+      bench::PrintTimes("pop-up while the decay runs", run->popups);
+      bench::PrintTimes("typing while the decay runs", run->keys);
     }
   }
   // What the program holds with next to nothing in its index: the rest of
