@@ -46,17 +46,17 @@ class AddModeCrowdTest : public ::testing::Test {
     PROCESS_INFORMATION info{};
     // Wine now and then fails to start one of thirty processes started at
     // once; a second try a moment later starts it.
+    bool started = false;
     DWORD error = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (::CreateProcessW(program_.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                           &startup, &info)) {
-        error = 0;
-        break;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+      started = ::CreateProcessW(program_.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &info) != FALSE;
+      if (!started) {
+        error = ::GetLastError();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
-      error = ::GetLastError();
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    if (error != 0) {
+    if (!started) {
       ADD_FAILURE() << "cannot start " << Narrow(command_line) << ": error " << error;
       return UniqueKernelHandle();
     }
