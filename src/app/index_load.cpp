@@ -96,16 +96,10 @@ void TIndexLoad::Run() noexcept {
       }
       // Each step's pages are given back: the table passes through once.
       reader_->LimitCache(kDecayCacheKib);
-      // The log is checkpointed after each step, not inside its commit:
-      // the commit holds the decay's lock, which every read of the owner
-      // takes, and a checkpoint there held each key typed for 0.1-0.5 s.
-      reader_->DeferCheckpoints();
       while (!reader_->DivideHotStep(*decay_, kDecayStepRows)) {
         reader_->ReleaseMemory();
-        Checkpoint();
         if (!Pause()) throw TStopped{};
       }
-      Checkpoint();
     } catch (const TStopped&) {
       decay_error = Stopped();
     } catch (...) {
@@ -119,14 +113,6 @@ void TIndexLoad::Run() noexcept {
     finished_ = true;
   }
   if (on_progress_) on_progress_();
-}
-
-void TIndexLoad::Checkpoint() noexcept {
-  try {
-    reader_->Checkpoint();
-  } catch (const index::sql::StoreError&) {
-    // The step is committed all the same; a later writer checkpoints.
-  }
 }
 
 void TIndexLoad::ReadAllRows() {

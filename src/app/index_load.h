@@ -98,9 +98,6 @@ class TIndexLoad {
   void ReadAllRows();
   // Waits out the pause between two steps; false once stopped.
   bool Pause();
-  // Checkpoints the log after a step of the decay; a failure leaves it to
-  // a later writer.
-  void Checkpoint() noexcept;
 
   std::unique_ptr<index::TFileStore> reader_;
   std::unique_ptr<index::TPendingHotDecay> decay_;
