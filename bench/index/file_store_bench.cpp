@@ -12,7 +12,9 @@
 //     against one batch, for that ratio.
 // Beside each time on the wall it prints the processor time the process
 // spent, which the other loads of a shared machine disturb far less, and the
-// load average.
+// load average. The log a batch leaves is written back into the file by the
+// store's own thread after the call returns; how much later it is done is
+// printed beside the batch's rate.
 //
 // Run: index_bench [folder [entries]] (a Release build without sanitizers;
 // entries: the size of the table, 1,000,000 by default). The databases go to
@@ -235,10 +237,14 @@ int main(int argc, char** argv) {
       const double cpu_start = ProcessSeconds();
       const double rate = InsertAll(store, more, kBatch, round.way);
       const double cpu = (ProcessSeconds() - cpu_start) * 1e6 / kBatch;
+      const auto returned = Clock::now();
+      store.Checkpoint();  // waits for the store's own round, if one is still copying
+      const double written_back = Seconds(Clock::now() - returned);
       round.best_rate = std::max(round.best_rate, rate);
       round.best_cpu = std::min(round.best_cpu, cpu);
-      std::printf("%d new entries into %d, %s: %6.0f inserts/s (%5.2f us each, %5.2f us of processor; load %s)\n",
-                  kBatch, entries, round.name, rate, 1e6 / rate, cpu, Uptime());
+      std::printf("%d new entries into %d, %s: %6.0f inserts/s (%5.2f us each, %5.2f us of processor; log written "
+                  "back %.2f s later; load %s)\n",
+                  kBatch, entries, round.name, rate, 1e6 / rate, cpu, written_back, Uptime());
     }
   }
   for (const Round& round : rounds) {
