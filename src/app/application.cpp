@@ -324,13 +324,12 @@ void TApplication::InstallIndex() {
     TConfigHotDecayMark mark(*config_);
     store_->RecordHotDecay(mark, *decay_now_);
   }
-  // Hidden: the search's snapshot is brought up to date before the trim.
-  if (!form_->Showing()) SaveIndexSnapshot();
   // The pages the store's statement read meanwhile are not needed again;
   // while the window is hidden, nothing else is either.
-  store_->ReleaseMemory();
-  if (!form_->Showing()) {
-    ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+  if (form_->Showing()) {
+    store_->ReleaseMemory();
+  } else {
+    form_->TrimWhileHidden();
   }
 }
 

@@ -133,12 +133,13 @@ bool TIndexLoad::ReadSnapshot() {
   bool divide = false;
   std::int32_t bound = 0;
   if (read_view_) {
-    const auto state = read_view_->Reading([](const index::TPendingHotDecay::TView& view) {
-      return std::pair{view.Finished() ? 0 : view.Untouched() ? 1 : 2, view.Bound()};
+    bool partly_written = false;
+    read_view_->Reading([&](const index::TPendingHotDecay::TView& view) {
+      partly_written = !view.Finished() && !view.Untouched();
+      divide = !view.Finished() && view.Untouched();
+      bound = view.Bound();
     });
-    if (state.first == 2) return false;
-    divide = state.first == 1;
-    bound = state.second;
+    if (partly_written) return false;
   }
   index::TReadTransaction read(*reader_);
   const std::optional<index::TFileStore::TSearchSnapshotChanges> changes =

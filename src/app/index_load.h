@@ -52,10 +52,6 @@ class TIndexLoad {
   // every row is the better way.
   static constexpr std::size_t kSnapshotChangesLimit = 100'000;
 
-  // Starts at once. `decay`: the day's decay, to be written once the rows are
-  // read, or null. `progress` is called on the thread when the rows are read
-  // (or the read failed) and again when the decay is complete (or failed, or
-  // there is none).
   // Where the search's snapshot comes from.
   struct TSnapshotSource {
     // Whether the snapshot at hand carries this token, as far as is known
@@ -64,7 +60,12 @@ class TIndexLoad {
     // Its search, when it is whole and carries this token.
     std::function<std::optional<search::TSearchIndex>(std::uint64_t token)> Take;
   };
-  // `snapshot`: where the search's snapshot comes from; empty for none.
+
+  // Starts at once. `decay`: the day's decay, to be written once the rows are
+  // read, or null. `progress` is called on the thread when the rows are read
+  // (or the read failed) and again when the decay is complete (or failed, or
+  // there is none). `snapshot`: where the search's snapshot comes from;
+  // empty for none.
   TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
              std::function<void()> progress, TSnapshotSource snapshot = {});
   TIndexLoad(const TIndexLoad&) = delete;

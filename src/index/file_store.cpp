@@ -77,13 +77,6 @@ std::optional<TFileData> FirstEntry(sql::Statement& statement) {
   return ReadEntry(statement);
 }
 
-// The one number a statement gives (a count, a pragma).
-std::int64_t SingleNumber(sql::Statement& statement) {
-  sql::ResetOnExit reset(statement);
-  statement.Step();
-  return statement.Int(0);
-}
-
 // The values of a row that are no fields of its entry, kept while a
 // statement holds them.
 struct TRowValues {
@@ -804,6 +797,12 @@ void TFileStore::Interrupt() noexcept { sqlite3_interrupt(connection_.get()); }
 void TFileStore::DeferCheckpoints() noexcept { checkpointer_->Defer(); }
 
 void TFileStore::Checkpoint() { checkpointer_->CheckpointNow(); }
+
+std::int64_t TFileStore::SingleNumber(sql::Statement& statement) {
+  sql::ResetOnExit reset(statement);
+  statement.Step();
+  return statement.Int(0);
+}
 
 std::int64_t TFileStore::Count() { return SingleNumber(Cached(Sql::kCountRows)); }
 

@@ -436,6 +436,8 @@ class TFileStore {
   // The search snapshot's mark, when it stands and the triggers that keep
   // its journal are there.
   std::optional<TSearchSnapshotMark> StandingSearchSnapshotMark();
+  // The one number a statement gives (a count, a pragma); it is reset.
+  static std::int64_t SingleNumber(sql::Statement& statement);
   // Every row of a bound select, Hot as `view` shows it; the statement is reset.
   static std::vector<TFileData> ReadRows(sql::Statement& statement, const TDecayView* view);
   std::int32_t InsertRow(const TFileData& entry);

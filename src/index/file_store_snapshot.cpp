@@ -20,11 +20,6 @@ std::optional<TFileStore::TSearchSnapshotMark> ParseMark(std::string_view text) 
   return mark;
 }
 
-std::int64_t Number(sql::Statement& statement) {
-  statement.Step();
-  return statement.Int(0);
-}
-
 }  // namespace
 
 TReadTransaction::TReadTransaction(TFileStore& store) : store_(store) {
@@ -57,7 +52,7 @@ void TFileStore::DropSearchSnapshotMark() {
 
 std::optional<TFileStore::TSearchSnapshotMark> TFileStore::StandingSearchSnapshotMark() {
   sql::Statement triggers = connection_.Prepare(file_sql::kCountSearchJournalTriggers);
-  if (Number(triggers) != 2) return std::nullopt;
+  if (SingleNumber(triggers) != 2) return std::nullopt;
   const std::optional<std::string> text = GetMeta(file_sql::kSearchSnapshotName);
   return text ? ParseMark(*text) : std::nullopt;
 }
@@ -79,7 +74,7 @@ bool TFileStore::SearchSnapshotStale(std::size_t limit) {
   sql::Statement changed = connection_.Prepare(file_sql::kCountJournaled);
   sql::Statement added = connection_.Prepare(file_sql::kCountAfter);
   added.Bind(1, std::int64_t{mark->newest_id});
-  return static_cast<std::size_t>(Number(changed) + Number(added)) > limit;
+  return static_cast<std::size_t>(SingleNumber(changed) + SingleNumber(added)) > limit;
 }
 
 void TFileStore::ForEachSearchedJournaled(const std::function<void(const TFileData&)>& visit) {

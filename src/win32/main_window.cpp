@@ -207,6 +207,15 @@ void TFormMain::ShowSelf() {
   ::SetFocus(ed_);
 }
 
+void TFormMain::TrimWhileHidden() {
+  if (Showing()) return;
+  if (services_.SaveIndexSnapshot) services_.SaveIndexSnapshot();
+  // The store's page cache goes first, so that the trim can give its pages
+  // back too.
+  services_.store.ReleaseMemory();
+  ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+}
+
 void TFormMain::HideSelf() {
   // Hiding the active window deactivates it, which would hide it again.
   if (hiding_) return;
@@ -737,13 +746,8 @@ LRESULT TFormMain::WndProc(UINT message, WPARAM wparam, LPARAM lparam) {
       info_panel_->OnShown();
       return 0;
     case kTrimMessage:
-      // FreeMem: once after a hide, while still hidden; the store's page
-      // cache goes first, so that the trim can give its pages back too.
-      if (!Showing()) {
-        if (services_.SaveIndexSnapshot) services_.SaveIndexSnapshot();
-        services_.store.ReleaseMemory();
-        ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
-      }
+      // Once after a hide, when still hidden.
+      TrimWhileHidden();
       return 0;
     case WM_CLOSE:
       ::DestroyWindow(handle());

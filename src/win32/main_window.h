@@ -75,6 +75,9 @@ class TFormMain {
   void HideSelf();
   // Whether a hide trims the working set afterwards (FreeMem).
   void SetTrimAfterHide(bool trim) noexcept { trim_after_hide_ = trim; }
+  // While hidden (FreeMem): the search's snapshot is brought up to date,
+  // then the store's page cache and the working set are given back.
+  void TrimWhileHidden();
 
   // -- The list on screen --
   void edChange();
