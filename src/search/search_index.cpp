@@ -14,30 +14,33 @@
 namespace tindrel::search {
 namespace {
 
-constexpr unsigned kFeatures = 128;
+constexpr unsigned kFeatures = 80;
 constexpr std::size_t kTailLimit = 256;
 // Rebuild everything once dead slots or dead text outweigh the living.
 constexpr std::size_t kDeadSlack = 4096;
 constexpr std::size_t kGarbageSlack = std::size_t{1} << 20;
 
-// Columns 0-63: single bytes; letters, digits and the common separators get a
-// column of their own, other bytes share the rest.
+// Columns 0-31: single bytes; each letter gets a column of its own, digits
+// share two, the separators one, other bytes (UTF-8 of Chinese) three. A
+// byte of its own column filters little: most texts hold most letters.
 unsigned UnigramBit(unsigned char c) {
   if (c >= 'a' && c <= 'z') return c - 'a';
-  if (c >= '0' && c <= '9') return 26u + (c - '0');
+  if (c >= '0' && c <= '9') return 26u + (c - '0') % 2u;
   switch (c) {
-    case ' ': return 36;
-    case '.': return 37;
-    case '-': return 38;
-    case '_': return 39;
-    default: return 40u + (c * 157u) % 24u;
+    case ' ':
+    case '.':
+    case '-':
+    case '_': return 28;
+    default: return 29u + c % 3u;
   }
 }
 
-// Columns 64-127: byte pairs and triples, hashed.
+// Columns 32-79: byte pairs and triples, hashed. Each column costs 1 bit a
+// slot (125 KB a million entries); these few still leave the text of few
+// slots to be looked at.
 unsigned GramBit(std::uint32_t packed) {
   const std::uint64_t h = packed * 0x9E3779B97F4A7C15ull;
-  return 64u + static_cast<unsigned>((h >> 32) % (kFeatures - 64));
+  return 32u + static_cast<unsigned>((h >> 32) % (kFeatures - 32));
 }
 
 template <typename F>
@@ -90,7 +93,7 @@ std::uint32_t CheckedOffset(std::size_t value) {
 // Save's layout: a head of sizes with a checksum of its own, then the
 // arrays, then a checksum of them all.
 constexpr std::uint64_t kSaveMagic = 0x31484352'41455354ull;  // "TSEARCH1"
-constexpr std::uint32_t kSaveVersion = 1;
+constexpr std::uint32_t kSaveVersion = 2;
 
 struct TSaveHead {
   std::uint64_t magic;

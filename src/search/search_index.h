@@ -14,7 +14,7 @@
 // slots are dropped when their segment is merged, or by a full rebuild once
 // they outnumber the living.
 //
-// To skip quickly over entries that cannot match, each slot sets bits in 128
+// To skip quickly over entries that cannot match, each slot sets bits in 80
 // bit columns: one per byte class (unigrams) and hashed columns for every
 // byte pair and triple of its text. A word can only occur in a text whose
 // bits include all of the word's own, so a scan ANDs the query's columns 64
