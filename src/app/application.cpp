@@ -181,9 +181,6 @@ void TApplication::Start() {
       step([&] {
         index_kept_aside_ =
             index::OpenIndex(store_, folder / L"Tindrel.db", clock_, shortcuts_, index::PinyinSpellCoder(polyphone_));
-        // Names stored with other readings are spelled anew before the
-        // search reads them.
-        store_->SyncFullNames(pinyin::SpellCodeVersion(polyphone_));
       }) &&
       // The daily decay of Hot is checked against its date in the
       // settings file (read as the window is made); it is written in steps
@@ -207,11 +204,16 @@ void TApplication::Start() {
         owner_queue_.emplace([this](std::exception_ptr error) { form_->ApplicationException(error); });
         auto reader = std::make_unique<index::TFileStore>(store_->file(), clock_, shortcuts_,
                                                           index::PinyinSpellCoder(polyphone_));
+        // Names stored with other readings are spelled anew on the load's
+        // thread, before it reads them: a million of them take a while.
+        std::optional<std::string> respell = pinyin::SpellCodeVersion(polyphone_);
+        if (store_->NamesSpelledBy(*respell)) respell.reset();
         auto load = std::make_unique<TIndexLoad>(std::move(reader), std::move(pending_decay),
                                                  [this] { owner_queue_->Post([this] { InstallIndex(); }); },
                                                  TIndexLoad::TSnapshotSource{
                                                      [this](std::uint64_t token) { return snapshot_ahead_->Carries(token); },
-                                                     [this](std::uint64_t token) { return snapshot_ahead_->Take(token); }});
+                                                     [this](std::uint64_t token) { return snapshot_ahead_->Take(token); }},
+                                                 std::move(respell));
         index_sync_.emplace(*store_, search_index_, std::move(load));
       }) &&
       // The settings, then the captions in their language: the captions

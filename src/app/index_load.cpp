@@ -29,12 +29,14 @@ std::exception_ptr Stopped() {
 }  // namespace
 
 TIndexLoad::TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
-                       std::function<void()> progress, TSnapshotSource snapshot)
+                       std::function<void()> progress, TSnapshotSource snapshot, std::optional<std::string> respell)
     : reader_(std::move(reader)),
       decay_(std::move(decay)),
       on_progress_(std::move(progress)),
       snapshot_(std::move(snapshot)),
-      source_(snapshot_.Take ? TSource::kDeciding : TSource::kAllRows) {
+      respell_(std::move(respell)),
+      // Names spelled anew drop the snapshot's mark: every row is read.
+      source_(snapshot_.Take && !respell_ ? TSource::kDeciding : TSource::kAllRows) {
   // The read sees the decay as it stands now, through a view of its own: no
   // step runs before the read ends, and taking turns with the owner's reads
   // on the decay's mutex would hold each of them for the whole read. A row
@@ -65,6 +67,7 @@ bool TIndexLoad::Pause() {
 void TIndexLoad::Run() noexcept {
   std::exception_ptr rows_error;
   try {
+    if (respell_) reader_->SyncFullNames(*respell_);
     result_.from_snapshot = snapshot_.Take && ReadSnapshot();
     if (!result_.from_snapshot) {
       Decided(TSource::kAllRows);

@@ -37,6 +37,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace tindrel::app {
@@ -65,9 +66,13 @@ class TIndexLoad {
   // read, or null. `progress` is called on the thread when the rows are read
   // (or the read failed) and again when the decay is complete (or failed, or
   // there is none). `snapshot`: where the search's snapshot comes from;
-  // empty for none.
+  // empty for none. `respell`: the readings' version the stored names must
+  // be spelled by, when they were spelled by another: they are spelled anew
+  // here first (in one transaction), and every row is read after. Until
+  // then the table answers as it stands.
   TIndexLoad(std::unique_ptr<index::TFileStore> reader, std::unique_ptr<index::TPendingHotDecay> decay,
-             std::function<void()> progress, TSnapshotSource snapshot = {});
+             std::function<void()> progress, TSnapshotSource snapshot = {},
+             std::optional<std::string> respell = std::nullopt);
   TIndexLoad(const TIndexLoad&) = delete;
   TIndexLoad& operator=(const TIndexLoad&) = delete;
   ~TIndexLoad();
@@ -105,6 +110,7 @@ class TIndexLoad {
   std::optional<index::TPendingHotDecay> read_view_;  // the decay as the read sees it
   std::function<void()> on_progress_;
   TSnapshotSource snapshot_;
+  std::optional<std::string> respell_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::atomic<bool> stop_{false};

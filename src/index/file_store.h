@@ -130,6 +130,9 @@ class TFileStore {
   // the version, in one transaction. Listeners hear each row whose FullName
   // changed. Returns whether it rebuilt.
   bool SyncFullNames(std::string_view version);
+  // Whether the stored FullNames were built with these readings: whether
+  // SyncFullNames(version) would leave them as they are.
+  bool NamesSpelledBy(std::string_view version) { return GetMeta(kSpellCodeVersionName) == version; }
 
   // -- Named values of the store (versions, marks), in the table Meta --
   std::optional<std::string> GetMeta(std::string_view name);

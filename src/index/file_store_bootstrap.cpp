@@ -218,10 +218,10 @@ void TFileStore::RebuildFullNames() {
 }
 
 bool TFileStore::SyncFullNames(std::string_view version) {
-  if (GetMeta(kSpellCodeVersionName) == version) return false;
+  if (NamesSpelledBy(version)) return false;
   TTransaction transaction(*this);
   // Another process may have rebuilt them while this one waited for the lock.
-  if (GetMeta(kSpellCodeVersionName) == version) return false;
+  if (NamesSpelledBy(version)) return false;
   // Every search text may change: cheaper to take the search anew than to
   // journal each row for its snapshot.
   DropSearchSnapshotMark();

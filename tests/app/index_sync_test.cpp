@@ -580,6 +580,34 @@ TEST_F(SnapshotLoadTest, AStartThatReadEveryRowUnderAStandingMarkWritesTheSnapsh
   }
 }
 
+TEST_F(SnapshotLoadTest, NamesOfOtherReadingsAreSpelledAnewBeforeEveryRowIsRead) {
+  const std::int32_t music = Add(*store_, "音乐", 9);
+  ASSERT_TRUE(store_->SyncFullNames("v1"));
+  {
+    TIndexSync sync(*store_, search_);
+    ASSERT_TRUE(sync.SaveSnapshot(file_));
+  }
+  // Readings in which the second character is "le", under a version of their own.
+  const index::SpellCoder spell_le = [](std::string_view name) {
+    return name == "音乐" ? index::TSpellCodes{"yinle", "yl"} : index::testing::FakeSpell(name);
+  };
+  TIndexLoad::TSnapshotSource source;
+  source.Take = [this](std::uint64_t token) { return ReadSearchSnapshot(file_, token); };
+  search::TSearchIndex search;
+  LoadProgress progress;
+  TIndexSync sync(*store_, search,
+                  std::make_unique<TIndexLoad>(
+                      std::make_unique<TFileStore>(folder_.path() / "Tindrel.db", clock_, shortcuts_, spell_le),
+                      nullptr, progress.Callback(), source, "v2"));
+  progress.WaitForRows();
+  sync.Install();
+  EXPECT_TRUE(store_->NamesSpelledBy("v2"));
+  EXPECT_EQ(store_->GetById(music)->FullName, "音乐 yinle yl");
+  EXPECT_THAT(search.Search({"yinle"}), ElementsAre(music)) << "the rows are read after the names are spelled";
+  EXPECT_THAT(search.Search({"yinyue"}), IsEmpty()) << "not from the snapshot of the old spelling";
+  EXPECT_EQ(static_cast<std::int64_t>(search.Size()), store_->Count());
+}
+
 // ---- the store's statement, which answers until the search is loaded ----
 
 TEST_F(IndexSyncTest, TheStoresStatementAnswersAsTheSearchDoes) {
