@@ -1,7 +1,8 @@
 // Reading every row into a fresh search structure on a thread of its own,
 // through a second connection to the index file, so that start-up does not
-// wait for a million rows; then, when it is due, the daily decay of Hot in
-// steps on that same connection, from when the owner has taken the rows.
+// wait for a million rows (nor for their names to be spelled anew, when the
+// readings changed); then, when it is due, the daily decay of Hot in steps
+// on that same connection, from when the owner has taken the rows.
 //
 // When the search's snapshot (search_snapshot.h) matches the table's mark,
 // the structure is taken from it instead, and only the rows changed or added
