@@ -400,6 +400,13 @@ class TFileStore {
   // look-ups in a large table take half the time, and the mapped pages are
   // the system's file cache, not memory of the process.
   static constexpr const char* kMmapSize = "PRAGMA mmap_size = 1073741824";
+  // Room for the index pages a large batch touches; taken only as used, and
+  // given back by ReleaseMemory.
+  static constexpr int kCacheKib = 65536;
+  // For work that passes through the whole table once (a file brought to
+  // the current layout, every name spelled anew): it goes as fast with
+  // this, and the heap keeps what a cache grew to after it is given back.
+  static constexpr int kOnePassCacheKib = 1024;
 
   void Bootstrap();
   void RegisterFunctions();
@@ -409,6 +416,18 @@ class TFileStore {
   void RebuildTable(const std::vector<std::string>& columns);
   // Builds the FullName of every named row anew, writing those that change.
   void RebuildFullNames();
+  // Runs `pass` with the cache of a single pass through the table.
+  template <typename Pass>
+  void InOnePass(Pass&& pass) {
+    LimitCache(kOnePassCacheKib);
+    try {
+      pass();
+    } catch (...) {
+      LimitCache(kCacheKib);
+      throw;
+    }
+    LimitCache(kCacheKib);
+  }
   sql::Statement& Cached(Sql which);
   // Runs `read` with the view of a pending decay (ReadThrough), null when none.
   template <typename Read>

@@ -120,9 +120,7 @@ void TFileStore::Bootstrap() {
   // A large write (the decay, a reindex) leaves a log as large as what it
   // wrote; once written back, the log file shrinks to this size.
   connection_.Execute("PRAGMA journal_size_limit = 16777216");
-  // Room for the index pages a large batch touches; taken only as used, and
-  // given back by ReleaseMemory.
-  connection_.Execute("PRAGMA cache_size = -65536");
+  LimitCache(kCacheKib);
   connection_.Execute(kMmapSize);
   if (has_file) return;
   // Then again under the write lock: two processes starting on a new file
@@ -225,7 +223,7 @@ bool TFileStore::SyncFullNames(std::string_view version) {
   // Every search text may change: cheaper to take the search anew than to
   // journal each row for its snapshot.
   DropSearchSnapshotMark();
-  RebuildFullNames();
+  InOnePass([this] { RebuildFullNames(); });
   SetMeta(kSpellCodeVersionName, version);
   transaction.Commit();
   return true;
@@ -235,21 +233,25 @@ void TFileStore::SyncDb() {
   std::vector<std::string> columns = FileColumns(connection_);
   const bool fill_full_names = !HasColumn(columns, "FullName");
 
-  if (!HasCurrentLayout(columns)) {
-    RebuildTable(columns);
-  } else if (!HasColumn(columns, "HotKey")) {
-    // The column's default fills every row with "", the form of no hot key.
-    connection_.Execute(file_sql::kAddHotKey);
-  }
-  connection_.Execute(file_sql::kCreateHotKeyIndex);
-  connection_.Execute(file_sql::kCreateMeta);
+  // A file of an earlier layout is read whole, some of it more than once
+  // (the copy, its indexes, the index of hot keys, the full names).
+  InOnePass([&] {
+    if (!HasCurrentLayout(columns)) {
+      RebuildTable(columns);
+    } else if (!HasColumn(columns, "HotKey")) {
+      // The column's default fills every row with "", the form of no hot key.
+      connection_.Execute(file_sql::kAddHotKey);
+    }
+    connection_.Execute(file_sql::kCreateHotKeyIndex);
+    connection_.Execute(file_sql::kCreateMeta);
 
-  if (fill_full_names) {
-    TTransaction transaction(*this);
-    if (!HasColumn(FileColumns(connection_), "FullName")) connection_.Execute(file_sql::kAddFullName);
-    RebuildFullNames();
-    transaction.Commit();
-  }
+    if (fill_full_names) {
+      TTransaction transaction(*this);
+      if (!HasColumn(FileColumns(connection_), "FullName")) connection_.Execute(file_sql::kAddFullName);
+      RebuildFullNames();
+      transaction.Commit();
+    }
+  });
 
   // The seeds are looked for first without the write lock: at most starts
   // none is missing, and a crowd of processes starting at once (the add
