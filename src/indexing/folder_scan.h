@@ -16,12 +16,9 @@ namespace tindrel::indexing {
 // `found` with the path of each file of a wanted extension (every attribute,
 // hidden and system too). Links to folders are not walked into, so the walk
 // ends even when one points back up; a folder that cannot be read gives
-// nothing. Stops early, returning false, once `cancelled` is set. With
-// `list_ahead`, a thread of its own lists the folders ahead of the walk, so
-// that listing the disk overlaps what `found` does (the order and the paths
-// are the same).
+// nothing. Stops early, returning false, once `cancelled` is set.
 bool ScanFolder(const platform::IFileSystem& files, std::string_view dir, const TStringSet& ext_map,
                 const std::function<void(const std::string& path)>& found,
-                const std::atomic<bool>* cancelled = nullptr, bool list_ahead = false);
+                const std::atomic<bool>* cancelled = nullptr);
 
 }  // namespace tindrel::indexing

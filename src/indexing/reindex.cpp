@@ -40,7 +40,7 @@ TReindexResult RunReindex(const TReindexPlan& plan, const platform::IFileSystem&
         last_report = now;
         progress(static_cast<std::int64_t>(staged.size() - plan.SpecialDirs.size()));
       }
-    }, &cancelled, /*list_ahead=*/true);
+    }, &cancelled);
     if (!completed) return result;
   }
   result.Staged = static_cast<std::int64_t>(staged.size());

@@ -9,24 +9,13 @@ namespace {
 
 using testing::FakeFileSystem;
 
-std::vector<std::string> Scan(const FakeFileSystem& files, const std::string& dir, const TStringSet& ext_map,
-                              bool list_ahead) {
+std::vector<std::string> Scan(const FakeFileSystem& files, const std::string& dir, const TStringSet& ext_map) {
   std::vector<std::string> found;
-  EXPECT_TRUE(ScanFolder(
-      files, dir, ext_map, [&](const std::string& path) { found.push_back(path); }, nullptr, list_ahead));
+  EXPECT_TRUE(ScanFolder(files, dir, ext_map, [&](const std::string& path) { found.push_back(path); }));
   return found;
 }
 
-// Every case walks twice: listing each folder when it comes, and listing
-// ahead on a thread of its own.
-class ScanFolderTest : public ::testing::TestWithParam<bool> {
- protected:
-  std::vector<std::string> Scan(const FakeFileSystem& files, const std::string& dir, const TStringSet& ext_map) {
-    return indexing::Scan(files, dir, ext_map, GetParam());
-  }
-};
-
-TEST_P(ScanFolderTest, WalksDepthFirstInListingOrderAndMatchesExtensionsWithoutCase) {
+TEST(ScanFolderTest, WalksDepthFirstInListingOrderAndMatchesExtensionsWithoutCase) {
   FakeFileSystem files;
   files.AddFile("d:\\docs\\a.txt");
   files.AddFile("d:\\docs\\sub\\deep\\b.TXT");
@@ -43,7 +32,7 @@ TEST_P(ScanFolderTest, WalksDepthFirstInListingOrderAndMatchesExtensionsWithoutC
   EXPECT_EQ(Scan(files, "d:", TStringSet{".doc"}), std::vector<std::string>{"d:\\docs\\sub\\c.doc"});
 }
 
-TEST_P(ScanFolderTest, LinksToFoldersAreNotWalkedIntoSoALoopEnds) {
+TEST(ScanFolderTest, LinksToFoldersAreNotWalkedIntoSoALoopEnds) {
   FakeFileSystem files;
   files.AddFile("d:\\a\\x.txt");
   // A junction back up to d:\a: listed, never entered.
@@ -52,7 +41,7 @@ TEST_P(ScanFolderTest, LinksToFoldersAreNotWalkedIntoSoALoopEnds) {
   EXPECT_EQ(Scan(files, "d:\\a", TStringSet{".txt"}), (std::vector<std::string>{"d:\\a\\x.txt", "d:\\a\\y.txt"}));
 }
 
-TEST_P(ScanFolderTest, AMissingFolderOrAnEmptySetGivesNothing) {
+TEST(ScanFolderTest, AMissingFolderOrAnEmptySetGivesNothing) {
   FakeFileSystem files;
   files.AddFile("d:\\a\\x.txt");
   EXPECT_TRUE(Scan(files, "d:\\missing", TStringSet{".txt"}).empty());
@@ -61,7 +50,7 @@ TEST_P(ScanFolderTest, AMissingFolderOrAnEmptySetGivesNothing) {
   EXPECT_TRUE(Scan(files, "d:\\a", TStringSet{".txt "}).empty());
 }
 
-TEST_P(ScanFolderTest, StopsWhenCancelled) {
+TEST(ScanFolderTest, StopsWhenCancelled) {
   FakeFileSystem files;
   files.AddFile("d:\\a\\x.txt");
   files.AddFile("d:\\a\\b\\y.txt");
@@ -72,14 +61,14 @@ TEST_P(ScanFolderTest, StopsWhenCancelled) {
                             found.push_back(path);
                             cancelled = true;
                           },
-                          &cancelled, GetParam()));
+                          &cancelled));
   EXPECT_EQ(found, std::vector<std::string>{"d:\\a\\x.txt"});
 }
 
-TEST_P(ScanFolderTest, ATreeOfManyFoldersIsWalkedInTheSameOrderListingEachFolderOnce) {
+TEST(ScanFolderTest, ATreeOfManyFoldersIsWalkedDepthFirstListingEachFolderOnce) {
   FakeFileSystem files;
   std::vector<std::string> expected;
-  // Wide and deep: more folders than are listed ahead at once.
+  // Wide and deep.
   for (int top = 0; top < 40; ++top) {
     for (int below = 0; below < 12; ++below) {
       const std::string folder = "d:\\t" + std::to_string(top) + "\\m" + std::to_string(below);
@@ -93,9 +82,6 @@ TEST_P(ScanFolderTest, ATreeOfManyFoldersIsWalkedInTheSameOrderListingEachFolder
   EXPECT_EQ(Scan(files, "d:", TStringSet{".txt"}), expected);
   EXPECT_EQ(files.listings, 1 + 40 + 40 * 12 * 2);
 }
-
-INSTANTIATE_TEST_SUITE_P(Ways, ScanFolderTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "ListingAhead" : "ListingWhenDue"; });
 
 }  // namespace
 }  // namespace tindrel::indexing
