@@ -228,6 +228,13 @@ int wmain(int argc, wchar_t** argv) {
   const std::filesystem::path work = argv[2];
   win32::ComApartment apartment;
 
+  // The folders an earlier run's bursts left in the tree would be counted
+  // and indexed with it: every run starts from the tree as it was made.
+  for (const wchar_t* left : {L"burst", L"flood", L"lost"}) {
+    std::error_code ignored;
+    std::filesystem::remove_all(tree + L"\\" + left, ignored);
+  }
+
   // (a)
   std::int64_t files = 0, folders = 0;
   Clock::time_point start = Clock::now();
