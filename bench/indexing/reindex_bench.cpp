@@ -23,6 +23,7 @@
 #include "app/index_sync.h"
 #include "index/file_store.h"
 #include "indexing/file_indexer.h"
+#include "process_memory.h"
 #include "search/search_index.h"
 #include "text/case_fold.h"
 #include "win32/file_system.h"
@@ -34,9 +35,7 @@
 #include "win32/wide.h"
 
 #include <windows.h>
-#include <psapi.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -71,19 +70,6 @@ void Enumerate(const std::wstring& dir, std::int64_t& files, std::int64_t& folde
       ++files;
     }
   } while (::FindNextFileW(find.get(), &data));
-}
-
-// The process's private bytes: what a reindex leaves behind once its
-// connection is closed.
-double PrivateMb() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  if (!::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                              sizeof counters)) {
-    return 0;
-  }
-  // Wine fills the commit charge in PagefileUsage only.
-  return static_cast<double>(std::max(counters.PrivateUsage, counters.PagefileUsage)) / (1024.0 * 1024.0);
 }
 
 void PumpUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
@@ -330,7 +316,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     return true;
   };
-  const double private_before = PrivateMb();
+  const double private_before = bench::ProcessMemory(::GetCurrentProcess()).private_mb;
   // A full reindex with `extensions` included.
   const auto reindex = [&](const char* title, const char* extensions) -> const indexing::TReindexResult* {
     settings.IncludeExt = extensions;
@@ -346,8 +332,8 @@ int wmain(int argc, wchar_t** argv) {
                 static_cast<long long>(result.Kept), static_cast<long long>(result.Removed),
                 static_cast<long long>(result.Inserted), result.LockSeconds,
                 static_cast<double>(result.Inserted + result.Removed) / result.LockSeconds);
-    std::printf("    private bytes after it           %8.1f MB (%.1f MB before the first reindex)\n", PrivateMb(),
-                private_before);
+    std::printf("    private bytes after it           %8.1f MB (%.1f MB before the first reindex)\n",
+                bench::ProcessMemory(::GetCurrentProcess()).private_mb, private_before);
     const double follow = std::chrono::duration<double>(search_ready - result.CommittedAt).count();
     std::printf("    search follows the commit in %8.2f s (%zu entries; equal to a full reload: %s)\n", follow,
                 search_index.Size(), equals_reload() ? "yes" : "NO");

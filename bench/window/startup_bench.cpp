@@ -19,6 +19,7 @@
 // their own to watch, so that no drive of the machine is watched.
 #include "app/index_sync.h"
 #include "entry_generator.h"
+#include "process_memory.h"
 #include "index/file_store.h"
 #include "index/sqlite.h"
 #include "settings/config_store.h"
@@ -33,7 +34,6 @@
 #include "win32_test_support.h"
 
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -154,21 +154,7 @@ std::string LoadAverage() {
   return one.empty() ? std::string("unknown") : one + " " + five + " " + fifteen;
 }
 
-struct Memory {
-  double working_mb = 0;
-  double private_mb = 0;
-};
-
-Memory MemoryOf(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  if (!::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters)) {
-    return {};
-  }
-  // Wine fills the commit charge in PagefileUsage only.
-  const SIZE_T private_bytes = std::max(counters.PrivateUsage, counters.PagefileUsage);
-  return {static_cast<double>(counters.WorkingSetSize) / 1048576.0, static_cast<double>(private_bytes) / 1048576.0};
-}
+using Memory = bench::TProcessMemory;
 
 double CpuMs(HANDLE process) {
   FILETIME created{}, exited{}, kernel{}, user{};
@@ -184,12 +170,12 @@ double CpuMs(HANDLE process) {
 void WaitUntilIdle(HANDLE process) {
   const auto deadline = Clock::now() + std::chrono::seconds(300);
   double cpu_before = CpuMs(process);
-  double working_before = MemoryOf(process).working_mb;
+  double working_before = bench::ProcessMemory(process).working_mb;
   int quiet = 0;
   while (Clock::now() < deadline) {
     ::Sleep(1000);
     const double cpu = CpuMs(process);
-    const double working = MemoryOf(process).working_mb;
+    const double working = bench::ProcessMemory(process).working_mb;
     quiet = cpu - cpu_before < 20 && std::abs(working - working_before) < 1.0 ? quiet + 1 : 0;
     if (quiet == 2) return;
     cpu_before = cpu;
@@ -262,6 +248,16 @@ void ClearLine(const Window& w) {
   Ask(w.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
 }
 
+// Types every query in turn, clearing the line after each; the keys' times
+// go to `keys`.
+void TypeQueries(const Window& w, std::vector<double>& keys) {
+  for (const wchar_t* query : kQueries) {
+    const std::vector<double> times = TypeWord(w, query);
+    keys.insert(keys.end(), times.begin(), times.end());
+    ClearLine(w);
+  }
+}
+
 struct Run {
   std::string load;  // the machine's load average at the start
   double window_ms = 0;
@@ -330,11 +326,7 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
       const auto shown = Clock::now();
       ToggleAndWait(w, true);
       run.popups.push_back(MsSince(shown));
-      for (const wchar_t* query : kQueries) {
-        const std::vector<double> keys = TypeWord(w, query);
-        run.keys.insert(run.keys.end(), keys.begin(), keys.end());
-        ClearLine(w);
-      }
+      TypeQueries(w, run.keys);
       ToggleAndWait(w, false);
     }
     auto next_look = Clock::now();
@@ -350,20 +342,14 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
     }
   }
   WaitUntilIdle(process.get());
-  run.settled = MemoryOf(process.get());
+  run.settled = bench::ProcessMemory(process.get());
   if (popups_and_typing) {
     for (int i = 0; i < kPopups; ++i) {
       ::Sleep(100);
       const auto shown = Clock::now();
       ToggleAndWait(w, true);
       run.popups.push_back(MsSince(shown));
-      if (i == 0) {
-        for (const wchar_t* query : kQueries) {
-          const std::vector<double> keys = TypeWord(w, query);
-          run.keys.insert(run.keys.end(), keys.begin(), keys.end());
-          ClearLine(w);
-        }
-      }
+      if (i == 0) TypeQueries(w, run.keys);
       ToggleAndWait(w, false);
     }
   } else {
@@ -372,7 +358,7 @@ std::optional<Run> StartOnce(const fs::path& run_folder, const std::vector<std::
   }
   // The hide trims the working set once the window is hidden.
   ::Sleep(1500);
-  run.hidden = MemoryOf(process.get());
+  run.hidden = bench::ProcessMemory(process.get());
   run.hidden_threads = testing::ThreadCount(info.dwProcessId);
 
   // A program that writes the search's snapshot has it written before it
@@ -500,13 +486,13 @@ int main(int argc, char** argv) {
     win32::TSystemClock clock;
     win32::TShortcutReader shortcuts;
     index::TFileStore store(cached_db, clock, shortcuts);
-    const Memory before = MemoryOf(::GetCurrentProcess());
+    const Memory before = bench::ProcessMemory(::GetCurrentProcess());
     search::TSearchIndex index;
     const auto start = Clock::now();
     app::TIndexSync sync(store, index);
     const double load_ms = MsSince(start);
     store.ReleaseMemory();
-    const Memory after = MemoryOf(::GetCurrentProcess());
+    const Memory after = bench::ProcessMemory(::GetCurrentProcess());
     const auto use = index.MemoryUse();
     std::printf("search structure at %zu rows: %.1f MB in all, of which text %.1f MB (%.1f bytes an entry beyond "
                 "the text); loaded in %.0f ms here; this process's private bytes grew by %.1f MB\n",

@@ -11,10 +11,6 @@ struct TStopped {};
 
 // Rows a step of the decay divides: a fraction of a second of the write lock.
 constexpr std::int32_t kDecayStepRows = 20'000;
-// A small cache: what a step changes beyond it goes to the log before the
-// commit, at no cost to the step measured at a million rows, and the heap
-// keeps no more than this of it after the decay (8 MB kept 5 MB more).
-constexpr int kDecayCacheKib = 1024;
 // The pause after each step, longer than the longest wait of another
 // writer's busy handler between two tries, so that a writer waiting for the
 // write lock gets it before the next step.
@@ -98,7 +94,7 @@ void TIndexLoad::Run() noexcept {
         if (stop_) throw TStopped{};
       }
       // Each step's pages are given back: the table passes through once.
-      reader_->LimitCache(kDecayCacheKib);
+      reader_->LimitCache(index::TFileStore::kOnePassCacheKib);
       while (!reader_->DivideHotStep(*decay_, kDecayStepRows)) {
         reader_->ReleaseMemory();
         if (!Pause()) throw TStopped{};

@@ -371,6 +371,12 @@ class TFileStore {
   // writes pass through the table once (the decay in steps), so that the
   // heap does not keep what a large cache held.
   void LimitCache(int kib);
+  // The cache of work that passes through the whole table once (the decay's
+  // steps, a file brought to the current layout, every name spelled anew):
+  // what it changes beyond this goes to the log before the commit, at no
+  // cost measured at a million rows, and the heap keeps what a cache grew to
+  // after it is given back (8 MB kept 5 MB more after the decay).
+  static constexpr int kOnePassCacheKib = 1024;
 
  private:
   friend class TTransaction;
@@ -403,10 +409,6 @@ class TFileStore {
   // Room for the index pages a large batch touches; taken only as used, and
   // given back by ReleaseMemory.
   static constexpr int kCacheKib = 65536;
-  // For work that passes through the whole table once (a file brought to
-  // the current layout, every name spelled anew): it goes as fast with
-  // this, and the heap keeps what a cache grew to after it is given back.
-  static constexpr int kOnePassCacheKib = 1024;
 
   void Bootstrap();
   void RegisterFunctions();
